@@ -1,0 +1,383 @@
+#include "driver.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+std::vector<std::string> split(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+bool parse_real(const std::string& s, real& out) {
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    if (b != e && *b == '+') ++b;
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e && std::isfinite(out);
+}
+
+bool parse_long(const std::string& s, long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+void json_number(std::string& out, real v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    if (v == 0) v = 0; // no "-0"
+    char buf[64];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, ec == std::errc() ? p : buf);
+}
+
+void json_string(std::string& out, const std::string& s) {
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    out += '"';
+}
+
+int key_code(const std::string& name) {
+    if (name == "BACK") return key_back;
+    if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
+        return std::toupper(static_cast<unsigned char>(name[0]));
+    long code = 0;
+    if (parse_long(name, code) && code >= 0 && code < key_count) return static_cast<int>(code);
+    return -1;
+}
+
+} // namespace
+
+void driver::step(long n) {
+    for (long k = 0; k < n; ++k) w_.run_frame();
+}
+
+std::string driver::dump() {
+    std::string o;
+    o.reserve(4096);
+    o += "{\"frame\":";
+    json_number(o, static_cast<real>(w_.frame()));
+    o += ",\"room\":";
+    json_number(o, w_.room());
+    o += ",\"room_name\":";
+    json_string(o, w_.room_info().name);
+    o += ",\"globals\":{";
+    bool first = true;
+    for (const auto& [name, value] : w_.globals()) {
+        if (!first) o += ',';
+        first = false;
+        json_string(o, name);
+        o += ':';
+        json_number(o, value);
+    }
+    o += "},\"instances\":[";
+    first = true;
+    for (const auto& p : w_.instances()) {
+        const instance& i = *p;
+        if (i.destroyed()) continue;
+        if (!first) o += ',';
+        first = false;
+        o += "{\"object\":";
+        json_string(o, i.object_name());
+        o += ",\"object_index\":";
+        json_number(o, i.object());
+        o += ",\"id\":";
+        json_number(o, i.id());
+        o += ",\"x\":";
+        json_number(o, i.x);
+        o += ",\"y\":";
+        json_number(o, i.y);
+        o += ",\"facing\":";
+        json_number(o, i.facing);
+        o += ",\"sprite\":";
+        json_number(o, i.sprite);
+        o += ",\"sprite_name\":";
+        const sprite_info* s = w_.assets().sprite(i.sprite);
+        json_string(o, s ? s->name : std::string());
+        o += ",\"frame\":";
+        json_number(o, i.frame);
+        o += ",\"frame_speed\":";
+        json_number(o, i.frame_speed);
+        o += ",\"vspeed\":";
+        json_number(o, i.vspeed);
+        o += ",\"gravity\":";
+        json_number(o, i.gravity);
+        o += ",\"alpha\":";
+        json_number(o, i.alpha);
+        o += ",\"depth\":";
+        json_number(o, i.depth);
+        const box b = i.bbox();
+        o += ",\"bbox\":[";
+        json_number(o, b.left);
+        o += ',';
+        json_number(o, b.top);
+        o += ',';
+        json_number(o, b.right);
+        o += ',';
+        json_number(o, b.bottom);
+        o += "],\"timers\":[";
+        for (int t = 0; t < timer_count; ++t) {
+            if (t) o += ',';
+            json_number(o, i.timers[t] > 0 ? i.timers[t] : -1);
+        }
+        o += "],\"vars\":{";
+        bool vfirst = true;
+        for (const auto& [name, ptr] : i.vars()) {
+            if (!vfirst) o += ',';
+            vfirst = false;
+            json_string(o, name);
+            o += ':';
+            json_number(o, *ptr);
+        }
+        o += "}}";
+    }
+    o += "],\"sounds\":[";
+    first = true;
+    for (const sound_event& e : w_.take_sounds()) {
+        if (!first) o += ',';
+        first = false;
+        o += "{\"frame\":";
+        json_number(o, static_cast<real>(e.frame));
+        o += ",\"sound\":";
+        json_number(o, e.sound);
+        o += ",\"name\":";
+        json_string(o, e.name);
+        o += '}';
+    }
+    o += "],\"ads\":[";
+    first = true;
+    for (const ad_call& c : w_.ads().take_calls()) {
+        if (!first) o += ',';
+        first = false;
+        o += "{\"frame\":";
+        json_number(o, static_cast<real>(c.frame));
+        o += ",\"call\":";
+        json_string(o, c.call);
+        o += ",\"id\":";
+        json_string(o, c.id);
+        o += ",\"code\":";
+        json_number(o, c.code);
+        o += '}';
+    }
+    o += "]}";
+    return o;
+}
+
+bool driver::run_line(const std::string& raw, std::string& error) {
+    std::string line = raw;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    const std::vector<std::string> a = split(line);
+    if (a.empty()) return true;
+    const std::string& cmd = a[0];
+    auto need = [&](std::size_t lo, std::size_t hi) {
+        if (a.size() < lo || a.size() > hi) {
+            error = "wrong number of arguments for '" + cmd + "'";
+            return false;
+        }
+        return true;
+    };
+    auto number = [&](const std::string& s, real& out) {
+        if (!parse_real(s, out)) {
+            error = "not a number: '" + s + "'";
+            return false;
+        }
+        return true;
+    };
+    auto finger = [&](std::size_t at, int& f) {
+        f = 0;
+        if (a.size() <= at) return true;
+        long v = 0;
+        if (!parse_long(a[at], v) || v < 0 || v >= max_fingers) {
+            error = "bad finger '" + a[at] + "' (0 to " + std::to_string(max_fingers - 1) + ")";
+            return false;
+        }
+        f = static_cast<int>(v);
+        return true;
+    };
+
+    if (cmd == "step") {
+        if (!need(1, 2)) return false;
+        long n = 1;
+        if (a.size() == 2 && (!parse_long(a[1], n) || n < 0)) {
+            error = "bad frame count '" + a[1] + "'";
+            return false;
+        }
+        step(n);
+    } else if (cmd == "press" || cmd == "move") {
+        if (!need(3, 4)) return false;
+        real x = 0, y = 0;
+        int f = 0;
+        if (!number(a[1], x) || !number(a[2], y) || !finger(3, f)) return false;
+        input_event e;
+        e.type = cmd == "press" ? input_event::kind::pointer_down : input_event::kind::pointer_move;
+        e.finger = f;
+        e.x = x;
+        e.y = y;
+        finger_pos_[f] = {x, y};
+        w_.input().queue(e);
+    } else if (cmd == "release") {
+        if (!need(1, 2)) return false;
+        int f = 0;
+        if (!finger(1, f)) return false;
+        input_event e;
+        e.type = input_event::kind::pointer_up;
+        e.finger = f;
+        e.x = finger_pos_[f].first;
+        e.y = finger_pos_[f].second;
+        w_.input().queue(e);
+    } else if (cmd == "key") {
+        if (!need(3, 3)) return false;
+        if (a[1] != "down" && a[1] != "up") {
+            error = "key needs 'down' or 'up', not '" + a[1] + "'";
+            return false;
+        }
+        const int code = key_code(a[2]);
+        if (code < 0) {
+            error = "unknown key '" + a[2] + "'";
+            return false;
+        }
+        input_event e;
+        e.type = a[1] == "down" ? input_event::kind::key_down : input_event::kind::key_up;
+        e.code = code;
+        w_.input().queue(e);
+    } else if (cmd == "reward") {
+        if (!need(4, 4)) return false;
+        real amount = 0;
+        if (!number(a[3], amount)) return false;
+        w_.queue_reward({a[1], a[2], amount});
+    } else if (cmd == "goto") {
+        if (!need(2, 2)) return false;
+        long n = -1;
+        if (!parse_long(a[1], n)) n = w_.room_number(a[1]);
+        if (n < 0 || !w_.room_by_number(static_cast<int>(n))) {
+            error = "unknown room '" + a[1] + "'";
+            return false;
+        }
+        w_.change_room_now(static_cast<int>(n));
+    } else if (cmd == "set") {
+        if (!need(3, 3)) return false;
+        const std::string& target = a[1];
+        const auto dot = target.find('.');
+        if (dot == std::string::npos) {
+            real v = 0;
+            if (!number(a[2], v)) return false;
+            w_.global(target) = v;
+            return true;
+        }
+        const std::string oname = target.substr(0, dot), field = target.substr(dot + 1);
+        long onum = -1;
+        if (!parse_long(oname, onum)) onum = w_.object_number(oname);
+        if (onum < 0 || !w_.object(static_cast<int>(onum))) {
+            error = "unknown object '" + oname + "'";
+            return false;
+        }
+        real v = 0;
+        if (field == "sprite" && !parse_real(a[2], v)) {
+            const int s = w_.assets().sprite_number(a[2]);
+            if (s < 0) {
+                error = "unknown sprite '" + a[2] + "'";
+                return false;
+            }
+            v = s;
+        } else if (!number(a[2], v)) {
+            return false;
+        }
+        const auto targets = w_.all(static_cast<int>(onum));
+        if (targets.empty()) {
+            error = "no instance of '" + oname + "'";
+            return false;
+        }
+        for (instance* i : targets) {
+            if (field == "x") i->x = v;
+            else if (field == "y") i->y = v;
+            else if (field == "facing") i->facing = v < 0 ? -1 : 1;
+            else if (field == "sprite") i->sprite = static_cast<int>(v);
+            else if (field == "frame") i->frame = v;
+            else if (field == "frame_speed") i->frame_speed = v;
+            else if (field == "vspeed") i->vspeed = v;
+            else if (field == "gravity") i->gravity = v;
+            else if (field == "alpha") i->alpha = v;
+            else if (field.size() == 6 && field.compare(0, 5, "timer") == 0 && field[5] >= '0' &&
+                     field[5] <= '5')
+                i->timers[field[5] - '0'] = v > 0 ? static_cast<int>(v) : -1;
+            else if (real* p = i->find_var(field)) *p = v;
+            else {
+                error = "'" + oname + "' has no field '" + field + "'";
+                return false;
+            }
+        }
+    } else if (cmd == "dump") {
+        if (!need(1, 2)) return false;
+        const std::string text = dump();
+        if (a.size() == 2) {
+            std::ofstream f(a[1], std::ios::app);
+            if (!f) {
+                error = "cannot write '" + a[1] + "'";
+                return false;
+            }
+            f << text << "\n";
+        } else if (out_) {
+            *out_ << text << "\n";
+        }
+    } else if (cmd == "screenshot") {
+        if (!need(2, 2)) return false;
+        std::string why;
+        if (!w_.gfx().save_screenshot(a[1], why)) {
+            error = "screenshot failed: " + why;
+            return false;
+        }
+    } else if (cmd == "quit") {
+        if (!need(1, 1)) return false;
+        done_ = true;
+    } else {
+        error = "unknown command '" + cmd + "'";
+        return false;
+    }
+    return true;
+}
+
+int driver::run(std::istream& script, std::ostream& out, std::ostream& err) {
+    if (!out_) out_ = &out;
+    std::string line;
+    int lineno = 0;
+    while (!done_ && std::getline(script, line)) {
+        ++lineno;
+        std::string error;
+        if (!run_line(line, error)) {
+            err << "line " << lineno << ": " << error << "\n";
+            return 1;
+        }
+    }
+    out_->flush();
+    return 0;
+}
+
+} // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+namespace engine {
+
+using real = double;
+
+// Colours pack blue, green and red from the high byte down: 0xBBGGRR.
+using colour = std::uint32_t;
+constexpr colour make_colour(int r, int g, int b) {
+    return static_cast<colour>((b & 255) << 16 | (g & 255) << 8 | (r & 255));
+}
+constexpr int colour_red(colour c) { return static_cast<int>(c & 255); }
+constexpr int colour_green(colour c) { return static_cast<int>((c >> 8) & 255); }
+constexpr int colour_blue(colour c) { return static_cast<int>((c >> 16) & 255); }
+
+// Axis-aligned box; right and bottom are exclusive.
+struct box {
+    real left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+};
+
+inline bool overlaps(const box& a, const box& b) {
+    return !a.empty() && !b.empty() && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+           b.top < a.bottom;
+}
+
+// Distance between two boxes, 0 while they overlap or touch.
+inline real box_gap(const box& a, const box& b) {
+    real dx = 0, dy = 0;
+    if (a.right < b.left) dx = b.left - a.right;
+    else if (b.right < a.left) dx = a.left - b.right;
+    if (a.bottom < b.top) dy = b.top - a.bottom;
+    else if (b.bottom < a.top) dy = a.top - b.bottom;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Frame positions are sums of frame speeds; compare with whole numbers to a tolerance far
+// below one step so that ten steps of 0.4 count as exactly 4.
+constexpr real frame_tolerance = 1e-6;
+inline bool frame_eq(real p, real n) { return std::fabs(p - n) < frame_tolerance; }
+inline bool frame_gt(real p, real n) { return p > n + frame_tolerance; }
+inline bool frame_lt(real p, real n) { return p < n - frame_tolerance; }
+inline bool frame_between(real p, real a, real b) { return frame_gt(p, a) && frame_lt(p, b); }
+// Snap accumulated positions so they stay clean multiples of the step.
+inline real frame_snap(real p) { return std::round(p * 1e6) / 1e6; }
+
+} // namespace engine

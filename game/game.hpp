@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/world.hpp"
+
+namespace game {
+
+// Registers every object and room of the game with the world. Assets are loaded separately
+// (load_assets) so tests can run the rules on metadata alone.
+void install(engine::world& w);
+// Loads DIR/manifest.txt into the world's asset tables; throws engine::asset_error naming the file.
+void load_assets(engine::world& w, const std::string& dir);
+
+// Per-module registration, called by install().
+void register_rooms(engine::world& w);          // rooms.cpp
+void register_arena(engine::world& w);          // shell/arena.cpp: floor, wall
+void register_fight_setup(engine::world& w);    // shell/fight_setup.cpp
+void register_controls(engine::world& w);       // shell/controls.cpp: joystick, keys
+void register_hud(engine::world& w);            // shell/hud.cpp: health, portraits, pause
+void register_player_fighters(engine::world& w); // fighters/player_fighter.cpp
+void register_effects(engine::world& w);        // fighters/effects.cpp
+void register_opponents(engine::world& w);      // opponents/opponent.cpp
+void register_dummy(engine::world& w);          // opponents/dummy.cpp
+void register_screens(engine::world& w);        // screens/
+
+template <class T> void add_object(engine::world& w, int number, const char* name) {
+    w.add_object({number, name, [] { return std::make_unique<T>(); }});
+}
+
+} // namespace game
