@@ -95,7 +95,13 @@ void asset_registry::verify_files() const {
     }
 }
 
-void asset_registry::add_sprite(sprite_info s) { sprites_[s.number] = std::move(s); }
+void asset_registry::add_sprite(sprite_info s) {
+    const int n = s.number;
+    if (n < 0) return;
+    sprites_[n] = std::move(s);
+    if (static_cast<std::size_t>(n) >= sprite_index_.size()) sprite_index_.resize(n + 1, nullptr);
+    sprite_index_[n] = &sprites_[n];
+}
 void asset_registry::add_sound(sound_info s) { sounds_[s.number] = std::move(s); }
 void asset_registry::add_background(background_info b) { backgrounds_[b.number] = std::move(b); }
 void asset_registry::add_font(font_info f) { fonts_[f.number] = std::move(f); }
@@ -110,7 +116,10 @@ template <class M> static int by_name(const M& m, const std::string& name) {
     return -1;
 }
 
-const sprite_info* asset_registry::sprite(int n) const { return lookup(sprites_, n); }
+const sprite_info* asset_registry::sprite(int n) const {
+    if (n < 0 || static_cast<std::size_t>(n) >= sprite_index_.size()) return nullptr;
+    return sprite_index_[n];
+}
 const sound_info* asset_registry::sound(int n) const { return lookup(sounds_, n); }
 const background_info* asset_registry::background(int n) const { return lookup(backgrounds_, n); }
 const font_info* asset_registry::font(int n) const { return lookup(fonts_, n); }

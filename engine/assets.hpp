@@ -87,6 +87,7 @@ public:
 private:
     std::string dir_;
     std::map<int, sprite_info> sprites_;
+    std::vector<const sprite_info*> sprite_index_; // by number, for the per-frame lookups
     std::map<int, sound_info> sounds_;
     std::map<int, background_info> backgrounds_;
     std::map<int, font_info> fonts_;

@@ -281,6 +281,45 @@ std::vector<sound_event> world::take_sounds() {
 
 // --- the frame ---
 
+void world::collide() {
+    std::map<int, std::vector<std::size_t>> members; // object -> indices, in creation order
+    std::vector<box> boxes(instances_.size());
+    const std::size_t n = instances_.size();
+    bool wanted = false;
+    for (std::size_t k = 0; k < n; ++k) wanted = wanted || !instances_[k]->collides_with.empty();
+    if (!wanted) return;
+    for (std::size_t k = 0; k < n; ++k) {
+        instance* i = instances_[k].get();
+        if (i->destroyed_) continue;
+        boxes[k] = i->bbox();
+        members[i->object_].push_back(k);
+    }
+    for (std::size_t ka = 0; ka < n; ++ka) {
+        instance* a = instances_[ka].get();
+        if (a->destroyed_ || a->collides_with.empty()) continue;
+        for (int obj : a->collides_with) {
+            auto it = members.find(obj);
+            if (it == members.end()) continue;
+            for (std::size_t kb : it->second) {
+                if (a->destroyed_) break;
+                instance* b = instances_[kb].get();
+                if (b == a || b->destroyed_) continue;
+                const bool blocked = !a->blocked_by_.empty() &&
+                                     std::find(a->blocked_by_.begin(), a->blocked_by_.end(), b) !=
+                                         a->blocked_by_.end();
+                if (!blocked && !overlaps(boxes[ka], boxes[kb])) continue;
+                const real ax = a->x, ay = a->y, bx = b->x, by = b->y;
+                const int as = a->sprite, bs = b->sprite, af = a->facing, bf = b->facing;
+                a->on_collision(obj, *b);
+                if (a->x != ax || a->y != ay || a->sprite != as || a->facing != af)
+                    boxes[ka] = a->bbox();
+                if (b->x != bx || b->y != by || b->sprite != bs || b->facing != bf)
+                    boxes[kb] = b->bbox();
+            }
+        }
+    }
+}
+
 void world::deliver_pointer() {
     const pointer_state& p = input_.pointer(0);
     auto over = [&](const instance& i) {
@@ -384,30 +423,22 @@ void world::run_frame() {
     each([](instance& i) { i.on_step(); });
 
     // 6. motion: a vertical move into a solid is not made
+    std::vector<instance*> solids;
+    for (const auto& p : instances_)
+        if (!p->destroyed_ && p->solid) solids.push_back(p.get());
     each([&](instance& i) {
         i.blocked_by_.clear();
         i.vspeed += i.gravity;
         if (i.vspeed == 0) return;
         const box b = i.bbox_at(i.x, i.y + i.vspeed);
-        for (const auto& o : instances_)
-            if (o.get() != &i && !o->destroyed_ && o->solid && overlaps(b, o->bbox()))
-                i.blocked_by_.push_back(o.get());
+        for (instance* o : solids)
+            if (o != &i && !o->destroyed_ && overlaps(b, o->bbox())) i.blocked_by_.push_back(o);
         if (i.blocked_by_.empty()) i.y += i.vspeed;
     });
 
-    // 7. collisions
-    each([&](instance& a) {
-        for (int obj : a.collides_with) {
-            for (const auto& p : instances_) {
-                if (a.destroyed_) return;
-                instance* b = p.get();
-                if (b == &a || b->destroyed_ || b->object_ != obj) continue;
-                const bool blocked = std::find(a.blocked_by_.begin(), a.blocked_by_.end(), b) !=
-                                     a.blocked_by_.end();
-                if (blocked || overlapping(a, *b)) a.on_collision(obj, *b);
-            }
-        }
-    });
+    // 7. collisions, against the boxes as they stand; a handler's moves of the pair are seen
+    // by the pairs that follow
+    collide();
 
     // 8. end step
     each([](instance& i) { i.on_end_step(); });

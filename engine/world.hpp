@@ -159,6 +159,7 @@ private:
     void flush_destroyed();
     void draw_frame();
     void deliver_pointer();
+    void collide();
     template <class F> void each(F&& f);
 
     std::map<int, object_type> objects_;

@@ -1,8 +1,11 @@
 #include "game/game.hpp"
 
+#include "game/shell/transition.hpp"
+
 namespace game {
 
 void install(engine::world& w) {
+    register_transition(w);
     register_arena(w);
     register_fight_setup(w);
     register_controls(w);
@@ -12,6 +15,7 @@ void install(engine::world& w) {
     register_opponents(w);
     register_dummy(w);
     register_screens(w);
+    register_startup(w);
     register_rooms(w);
 }
 

@@ -23,6 +23,11 @@ void register_effects(engine::world& w);        // fighters/effects.cpp
 void register_opponents(engine::world& w);      // opponents/opponent.cpp
 void register_dummy(engine::world& w);          // opponents/dummy.cpp
 void register_screens(engine::world& w);        // screens/
+void register_startup(engine::world& w);        // shell/startup.cpp: save file, coins, ads, R
+
+// Room furnishing: each adds its objects (and background layers) to a room being built.
+void furnish_startup(engine::room_type& r);     // shell/startup.cpp
+void furnish_screens(engine::room_type& r);     // screens/screens.cpp
 
 template <class T> void add_object(engine::world& w, int number, const char* name) {
     w.add_object({number, name, [] { return std::make_unique<T>(); }});

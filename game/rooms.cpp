@@ -74,6 +74,8 @@ void register_rooms(engine::world& w) {
             r.contents.push_back({obj::select_character_control, 0, 0});
         if (n == rm::select_background_training || n == rm::select_background_missions)
             r.contents.push_back({obj::select_background_control, 0, 0});
+        furnish_startup(r);
+        furnish_screens(r);
         w.add_room(std::move(r));
     }
 }
