@@ -49,7 +49,7 @@ public:
 };
 
 // Draws nothing, keeps surface ids: for tests and for drawing-free benchmarks.
-class null_canvas final : public canvas {
+class null_canvas : public canvas {
 public:
     void begin_frame(int, int, colour) override {}
     void begin_gui(int, int) override {}

@@ -36,15 +36,15 @@ namespace {
 std::vector<engine::placement> arena() {
     return {
         {obj::floor, 0, 700},
-        {obj::wall, -40, 0},
+        {obj::wall, -16, 0}, // the wall sprite is 16 wide: its right edge is x = 0
         {obj::wall, 1280, 0},
     };
 }
 
 // The HUD stands before the set-up objects, which write the portraits' frames.
 void add_hud(std::vector<engine::placement>& c, bool missions) {
-    c.push_back({obj::left_health, 58, 144});
-    c.push_back({obj::right_health, 1222, 144});
+    c.push_back({obj::left_health, 60, 144});
+    c.push_back({obj::right_health, 1220, 144});
     c.push_back({obj::health_player, 0, 0});
     if (missions) c.push_back({obj::health_mission_enemy, 0, 0});
     c.push_back({obj::pause, 640, 56});

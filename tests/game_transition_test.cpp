@@ -124,7 +124,9 @@ TEST_F(transition_test, foreground_layers_are_hidden_under_the_effect_and_restor
     game::room_goto_transition(*w, rm::menu, 1, 6);
     EXPECT_FALSE(l.visible);
     step();
-    EXPECT_EQ(canvas.of("background").size(), 2u); // drawn twice by the transition itself
+    int drawn = 0;
+    for (const auto& o : canvas.of("background")) drawn += o.id == 5;
+    EXPECT_EQ(drawn, 2); // drawn twice by the transition itself, not by the room
     step(10);
     EXPECT_TRUE(w->layers()[3].visible);
 }

@@ -1,0 +1,114 @@
+#include "game/opponents/dummy.hpp"
+
+#include <cmath>
+
+#include "game/assets/objects.hpp"
+#include "game/fighters/strike.hpp"
+#include "game/game.hpp"
+
+namespace game {
+
+namespace {
+// The dummy runs the looks of fighters 3 and 6 slower than they fight.
+constexpr real look_speed[6] = {0.4, 0.4, 0.3, 0.4, 0.4, 0.3};
+} // namespace
+
+training_dummy::training_dummy() {
+    var("characterselect", characterselect);
+    timer_order = {5, 4, 3, 0, 1, 2};
+    collides_with = {obj::floor};
+}
+
+void training_dummy::apply_look(int k) {
+    if (k < 0 || k > 5) return;
+    characterselect = k;
+    set_tables(k + 1);
+    // Only the victim's part of the record: the dummy never runs, blocks, charges or attacks.
+    run = block = chakra = attack1 = attack2 = attack3 = airattk = hard = -1;
+    attack_sound = jump_sound = -1;
+    img_speed = look_speed[k];
+    if (k >= 1)
+        if (engine::instance* portrait = w().find(obj::right_health)) portrait->frame = k;
+}
+
+void training_dummy::on_create() {
+    const real chosen = w().global_or("character_selected", 0);
+    if (chosen >= 1 && chosen <= 6 && chosen == std::floor(chosen))
+        w().global("characterobj") = roster(static_cast<int>(chosen)).object;
+    w().rng().randomize();
+    const int look = static_cast<int>(w().rng().int_upto(5));
+    facing = -1;
+    w().create(obj::health_training_enemy, 30, 0);
+    apply_look(look);
+    effect = 0;
+    hurting = 0;
+    fall_speed = 1.5;
+    vlimit = 16;
+    // Its starting image until it first drops, lands or is hit: the look's stand.
+    show(stay);
+}
+
+void training_dummy::on_timer(int n) {
+    switch (n) {
+    case 3:
+        if (!in(lay) && !in(fall)) {
+            hurting = 0;
+            show(stay);
+        }
+        break;
+    case 4: show(getup); break;
+    case 5: effect = 0; break;
+    default: break;
+    }
+}
+
+void training_dummy::on_step() {
+    clamp_x(0);
+    if (!solid_below(1)) {
+        gravity = fall_speed;
+        if (hurting == 0) show_at(jump, 2);
+    }
+    if (!in(fall) && !in(lay)) {
+        const auto* player = w().find(static_cast<int>(w().global_or("characterobj", -1)));
+        if (player) facing = x > player->x ? -1 : 1;
+    }
+}
+
+void training_dummy::landing() {
+    if (!solid_below(vlimit)) return;
+    vspeed = 0;
+    gravity = 0;
+    w().move_contact_solid(*this, vlimit, 1);
+    if (in(fall) && static_cast<int>(std::floor(frame + engine::frame_tolerance)) != last_frame()) {
+        frame = last_frame();
+        hurting = 0;
+    }
+    if (!in(lay)) {
+        hurting = 0;
+        show_at(land, 0);
+    }
+}
+
+void training_dummy::on_collision(int object, engine::instance&) {
+    if (object == obj::floor) landing();
+}
+
+void training_dummy::on_animation_end() {
+    if (in(land)) show(stay);
+    if (in(fall)) {
+        show(lay);
+        timers[4] = 10;
+    }
+    if (in(getup)) {
+        hurting = 0;
+        show(stay);
+    }
+}
+
+void training_dummy::on_room_start() { frame_speed = img_speed; }
+
+void register_dummy(engine::world& w) {
+    add_object<training_dummy>(w, obj::enemy_training, "enemy_training");
+}
+
+} // namespace game
