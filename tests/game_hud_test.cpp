@@ -186,8 +186,8 @@ TEST_F(hud_test, portraits_hold_the_frame_they_are_given_and_the_right_one_is_mi
     EXPECT_GT(l.xscale, 0);
     EXPECT_EQ(r.frame, 5);
     EXPECT_LT(r.xscale, 0);
-    EXPECT_EQ(l.x, 58);
-    EXPECT_EQ(r.x, 1222);
+    EXPECT_EQ(l.x, find(obj::left_health)->x); // drawn where the room stands them
+    EXPECT_EQ(r.x, find(obj::right_health)->x);
 }
 
 TEST_F(hud_test, pause_button_toggles_on_a_tap_that_stays_on_it) {
