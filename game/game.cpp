@@ -16,6 +16,7 @@ void install(engine::world& w) {
     register_dummy(w);
     register_screens(w);
     register_startup(w);
+    register_upgrades(w);
     register_rooms(w);
 }
 

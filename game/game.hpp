@@ -28,6 +28,8 @@ void register_startup(engine::world& w);        // shell/startup.cpp: save file,
 // Room furnishing: each adds its objects (and background layers) to a room being built.
 void furnish_startup(engine::room_type& r);     // shell/startup.cpp
 void furnish_screens(engine::room_type& r);     // screens/screens.cpp
+void furnish_upgrades(engine::room_type& r);    // screens/upgrades.cpp
+void register_upgrades(engine::world& w);       // screens/upgrades.cpp
 
 template <class T> void add_object(engine::world& w, int number, const char* name) {
     w.add_object({number, name, [] { return std::make_unique<T>(); }});

@@ -76,6 +76,7 @@ void register_rooms(engine::world& w) {
             r.contents.push_back({obj::select_background_control, 0, 0});
         furnish_startup(r);
         furnish_screens(r);
+        furnish_upgrades(r);
         w.add_room(std::move(r));
     }
 }
