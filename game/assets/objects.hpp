@@ -9,6 +9,8 @@ constexpr int coins_and_kicks_control = 2;
 constexpr int draw_coins = 3;
 constexpr int transition = 4;
 constexpr int restart = 5;
+constexpr int show_interstitial = 74;
+constexpr int free_money = 75;
 // fight screen objects
 constexpr int select_character_control = 6;
 constexpr int select_background_control = 7;
