@@ -47,7 +47,7 @@ void add_hud(std::vector<engine::placement>& c, bool missions) {
     c.push_back({obj::right_health, 1220, 144});
     c.push_back({obj::health_player, 0, 0});
     if (missions) c.push_back({obj::health_mission_enemy, 0, 0});
-    c.push_back({obj::pause, 640, 56});
+    c.push_back({obj::pause, 640, 66});
     c.push_back({obj::joystick_control, 0, 0});
     c.push_back({obj::keys_control, 0, 0});
 }

@@ -1,0 +1,287 @@
+#include "sdl_backend.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+#include "sdl_audio.hpp"
+#include "world.hpp"
+
+namespace engine {
+
+letterbox fit_letterbox(int window_w, int window_h, int logical_w, int logical_h) {
+    if (window_w <= 0 || window_h <= 0 || logical_w <= 0 || logical_h <= 0) return {};
+    letterbox v;
+    const long long wide = 1LL * window_w * logical_h, tall = 1LL * window_h * logical_w;
+    if (wide >= tall) { // window wider than the image: bars left and right
+        v.h = window_h;
+        v.w = static_cast<int>(1LL * logical_w * window_h / logical_h);
+        v.x = (window_w - v.w) / 2;
+    } else {
+        v.w = window_w;
+        v.h = static_cast<int>(1LL * logical_h * window_w / logical_w);
+        v.y = (window_h - v.h) / 2;
+    }
+    return v;
+}
+
+point window_to_gui(real wx, real wy, const letterbox& view, int gui_w, int gui_h) {
+    if (view.w <= 0 || view.h <= 0) return {};
+    return {(wx - view.x) * gui_w / view.w, (wy - view.y) * gui_h / view.h};
+}
+
+int key_code_for(std::int32_t k) {
+    if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return 112 + (k - SDLK_F1);
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return 97 + (k - SDLK_KP_1);
+    switch (k) {
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK: return key_back;
+    case SDLK_TAB: return 9;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return 16;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return 17;
+    case SDLK_LALT:
+    case SDLK_RALT: return 18;
+    case SDLK_PAUSE: return 19;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_SPACE: return 32;
+    case SDLK_PAGEUP: return 33;
+    case SDLK_PAGEDOWN: return 34;
+    case SDLK_END: return 35;
+    case SDLK_HOME: return 36;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    case SDLK_INSERT: return 45;
+    case SDLK_DELETE: return 46;
+    case SDLK_KP_0: return 96;
+    default: return 0;
+    }
+}
+
+// --- events ---
+
+int event_translator::fingers_down() const {
+    return static_cast<int>(std::count_if(slots_.begin(), slots_.end(),
+                                          [](std::int64_t s) { return s != free_slot; }));
+}
+
+std::optional<input_event> event_translator::translate(const SDL_Event& e) {
+    using k = input_event::kind;
+    input_event out;
+    auto mouse = [&](k type, int x, int y) {
+        out.type = type;
+        out.finger = 0;
+        out.x = static_cast<real>(x) * gui_w_ / screen_width;
+        out.y = static_cast<real>(y) * gui_h_ / screen_height;
+        return out;
+    };
+    auto touch = [&](k type, int slot) {
+        point p{static_cast<real>(e.tfinger.x) * gui_w_, static_cast<real>(e.tfinger.y) * gui_h_};
+        if (!touch_logical_) {
+            const letterbox v = fit_letterbox(win_w_, win_h_, gui_w_, gui_h_);
+            p = window_to_gui(e.tfinger.x * win_w_, e.tfinger.y * win_h_, v, gui_w_, gui_h_);
+        }
+        out.type = type;
+        out.finger = slot;
+        out.x = p.x, out.y = p.y;
+        return out;
+    };
+    auto slot_of = [&](std::int64_t id) {
+        auto it = std::find(slots_.begin(), slots_.end(), id);
+        return it == slots_.end() ? -1 : static_cast<int>(it - slots_.begin());
+    };
+
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Touches arrive on their own; SDL's mouse copies of them would press finger 0 twice.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        return mouse(e.type == SDL_MOUSEBUTTONDOWN ? k::pointer_down : k::pointer_up, e.button.x,
+                     e.button.y);
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        return mouse(k::pointer_move, e.motion.x, e.motion.y);
+    case SDL_FINGERDOWN: {
+        if (slot_of(e.tfinger.fingerId) >= 0) break;
+        const int slot = slot_of(free_slot);
+        if (slot < 0) break; // more fingers than the game follows
+        slots_[slot] = e.tfinger.fingerId;
+        return touch(k::pointer_down, slot);
+    }
+    case SDL_FINGERMOTION: {
+        const int slot = slot_of(e.tfinger.fingerId);
+        if (slot < 0) break;
+        return touch(k::pointer_move, slot);
+    }
+    case SDL_FINGERUP: {
+        const int slot = slot_of(e.tfinger.fingerId);
+        if (slot < 0) break;
+        slots_[slot] = free_slot;
+        return touch(k::pointer_up, slot);
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break; // held keys are the input state's business
+        const int code = key_code_for(e.key.keysym.sym);
+        if (code == 0) break;
+        out.type = e.type == SDL_KEYDOWN ? k::key_down : k::key_up;
+        out.code = code;
+        return out;
+    }
+    default: break;
+    }
+    return std::nullopt;
+}
+
+// --- window ---
+
+window_backend::window_backend(world& w, options o) : w_(w), o_(std::move(o)) {
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    window_ = SDL_CreateWindow(o_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               o_.width, o_.height, SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        const std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("cannot open a window: " + why);
+    }
+    const Uint32 tries[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC,
+                            SDL_RENDERER_ACCELERATED, SDL_RENDERER_SOFTWARE};
+    for (Uint32 flags : tries) {
+        renderer_ = SDL_CreateRenderer(window_, -1, flags | SDL_RENDERER_TARGETTEXTURE);
+        if (renderer_) break;
+    }
+    if (!renderer_) {
+        const std::string why = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("cannot draw in the window: " + why);
+    }
+    SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
+    canvas_ = std::make_unique<sdl_canvas>(renderer_, w_.assets(), true);
+    audio_ = std::make_unique<sdl_audio>(w_.assets());
+    w_.set_canvas(canvas_.get());
+    w_.set_audio(audio_.get());
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    events_.set_window_size(ww, wh);
+    events_.set_touch_logical(true); // SDL_RenderSetLogicalSize above
+    events_.set_gui_size(w_.gui_width(), w_.gui_height());
+}
+
+window_backend::~window_backend() {
+    w_.set_canvas(nullptr);
+    w_.set_audio(nullptr);
+    canvas_.reset();
+    audio_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void window_backend::load_assets() {
+    canvas_->load_all();
+    audio_->load_all();
+}
+
+void window_backend::screenshot(const std::string& path) {
+    std::string error;
+    if (canvas_->save_screenshot(path, error)) {
+        std::cout << "dojoclash: screenshot saved to " << path << std::endl;
+    } else {
+        std::cerr << "dojoclash: screenshot failed: " << error << "\n";
+        failed_ = true;
+    }
+}
+
+void window_backend::handle(const SDL_Event& e, bool& quit) {
+    switch (e.type) {
+    case SDL_QUIT: quit = true; return;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            events_.set_window_size(e.window.data1, e.window.data2);
+        return;
+    case SDL_RENDER_TARGETS_RESET: canvas_->targets_reset(false); return;
+    case SDL_RENDER_DEVICE_RESET: canvas_->targets_reset(true); return;
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F12) {
+            if (!e.key.repeat)
+                screenshot(o_.screenshot_dir + "/screenshot-" + std::to_string(w_.frame()) +
+                           ".png");
+            return;
+        }
+        break;
+    default: break;
+    }
+    events_.set_gui_size(w_.gui_width(), w_.gui_height());
+    if (auto ev = events_.translate(e)) w_.input().queue(*ev);
+}
+
+int window_backend::run() {
+    using clock = std::chrono::steady_clock;
+    const auto started = clock::now();
+    auto next = started;
+    bool quit = false;
+    while (!quit) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e, quit);
+        if (quit) break;
+        const int speed = w_.room_info().speed > 0 ? w_.room_info().speed : 30;
+        const auto step = std::chrono::duration_cast<clock::duration>(
+            std::chrono::duration<double>(1.0 / speed));
+        const auto now = clock::now();
+        if (now < next) {
+            std::this_thread::sleep_for(std::min<clock::duration>(next - now,
+                                                                  std::chrono::milliseconds(4)));
+            continue;
+        }
+        w_.run_frame();
+        next += step;
+        // Far behind (a stall, a debugger): drop the lost time rather than race to catch up.
+        if (clock::now() - next > 5 * step) next = clock::now();
+        if (o_.screenshot_after >= 0 &&
+            std::chrono::duration<double>(clock::now() - started).count() >= o_.screenshot_after) {
+            screenshot(o_.screenshot_file);
+            quit = true;
+        }
+    }
+    return failed_ ? 1 : 0;
+}
+
+// --- headless ---
+
+headless_backend::headless_backend(world& w) : w_(w) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, screen_width, screen_height, 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+    if (!renderer_) {
+        const std::string why = SDL_GetError();
+        if (surface_) SDL_FreeSurface(surface_);
+        throw std::runtime_error("cannot make the software renderer: " + why);
+    }
+    canvas_ = std::make_unique<sdl_canvas>(renderer_, w_.assets(), false);
+    w_.set_canvas(canvas_.get());
+}
+
+headless_backend::~headless_backend() {
+    w_.set_canvas(nullptr);
+    canvas_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+}
+
+void headless_backend::load_assets() { canvas_->load_all(); }
+
+} // namespace engine

@@ -1,0 +1,568 @@
+#include "sdl_canvas.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <iostream>
+#include <thread>
+
+namespace engine {
+
+namespace {
+
+int to_byte(real alpha) {
+    return static_cast<int>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+}
+
+int px(real v) { return static_cast<int>(std::lround(v)); }
+
+// Decodes UTF-8; bytes that do not form a character come out as themselves.
+std::vector<int> code_points(const std::string& s, std::size_t from, std::size_t to) {
+    std::vector<int> out;
+    for (std::size_t i = from; i < to;) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > to) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        int cp = len == 1 ? b : b & (0x7f >> len);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c >> 6) != 2) ok = false;
+            cp = cp << 6 | (c & 0x3f);
+        }
+        if (!ok) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += len;
+    }
+    return out;
+}
+
+const glyph* find_glyph(const font_info& f, int cp) {
+    auto it = f.glyphs.find(cp);
+    if (it == f.glyphs.end() && (cp == 0x2013 || cp == 0x2014)) it = f.glyphs.find('-');
+    if (it == f.glyphs.end() && cp != ' ') it = f.glyphs.find('?');
+    return it == f.glyphs.end() ? nullptr : &it->second;
+}
+
+int advance_of(const font_info& f, int cp) {
+    if (const glyph* g = find_glyph(f, cp)) return g->advance;
+    return std::max(1, f.line_height / 3);
+}
+
+struct text_line {
+    std::vector<int> cps;
+    real width = 0;
+};
+
+std::vector<text_line> lay_out(const font_info& f, const std::string& text) {
+    std::vector<text_line> lines;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        text_line l;
+        l.cps = code_points(text, start, end);
+        for (int cp : l.cps) l.width += advance_of(f, cp);
+        lines.push_back(std::move(l));
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+sdl_canvas::sdl_canvas(SDL_Renderer* renderer, const asset_registry& assets, bool present)
+    : r_(renderer), assets_(assets), present_(present) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(r_, &info) == 0 && SDL_strcmp(info.name, "software") == 0;
+}
+
+sdl_canvas::~sdl_canvas() {
+    for (auto& [k, img] : images_) free_image(img);
+    for (auto& [id, s] : surfaces_) free_target(s);
+    free_target(room_);
+    free_target(gui_[0]);
+    free_target(gui_[1]);
+}
+
+void sdl_canvas::free_image(image& img) {
+    if (img.tex) SDL_DestroyTexture(img.tex);
+    if (img.mirrored) SDL_DestroyTexture(img.mirrored);
+    img = {};
+}
+
+namespace {
+
+// The image as ARGB8888, or an asset_error naming the file.
+SDL_Surface* read_argb(const std::string& path) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) throw asset_error("cannot load image " + path + ": " + IMG_GetError());
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    if (!s) throw asset_error("cannot convert image " + path + ": " + SDL_GetError());
+    return s;
+}
+
+std::uint32_t* row_of(SDL_Surface* s, int y) {
+    return reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+}
+
+} // namespace
+
+// Safe on any thread: surfaces only, no renderer.
+sdl_canvas::decoded sdl_canvas::decode(const std::string& path) {
+    decoded d;
+    try {
+        d.surface = read_argb(path);
+    } catch (const asset_error& e) {
+        d.error = e.what();
+        return d;
+    }
+    d.opaque = true;
+    for (int y = 0; y < d.surface->h && d.opaque; ++y) {
+        const std::uint32_t* row = row_of(d.surface, y);
+        for (int x = 0; x < d.surface->w; ++x)
+            if ((row[x] >> 24) != 255) {
+                d.opaque = false;
+                break;
+            }
+    }
+    return d;
+}
+
+sdl_canvas::image sdl_canvas::upload(const std::string& path, decoded& d) {
+    if (!d.surface) throw asset_error(d.error);
+    image img;
+    img.path = path;
+    img.w = d.surface->w, img.h = d.surface->h;
+    img.opaque = d.opaque;
+    img.tex = SDL_CreateTextureFromSurface(r_, d.surface);
+    SDL_FreeSurface(d.surface);
+    d.surface = nullptr;
+    if (!img.tex) throw asset_error("cannot make a texture of " + path + ": " + SDL_GetError());
+    SDL_SetTextureBlendMode(img.tex, SDL_BLENDMODE_BLEND);
+    return img;
+}
+
+sdl_canvas::image sdl_canvas::load_image(const std::string& file) {
+    const std::string path = assets_.path_of(file);
+    decoded d = decode(path);
+    return upload(path, d);
+}
+
+SDL_Texture* sdl_canvas::mirrored(image& img) {
+    if (img.mirrored || img.path.empty()) return img.mirrored;
+    try {
+        SDL_Surface* s = read_argb(img.path);
+        for (int y = 0; y < s->h; ++y) std::reverse(row_of(s, y), row_of(s, y) + s->w);
+        img.mirrored = SDL_CreateTextureFromSurface(r_, s);
+        SDL_FreeSurface(s);
+    } catch (const asset_error&) {
+        // The file went away since it loaded; RenderCopyEx still mirrors.
+    }
+    if (img.mirrored) SDL_SetTextureBlendMode(img.mirrored, SDL_BLENDMODE_BLEND);
+    else img.path.clear();
+    return img.mirrored;
+}
+
+void sdl_canvas::load_all() {
+    struct job {
+        std::pair<int, int> key;
+        std::string path;
+        decoded d;
+    };
+    std::vector<job> jobs;
+    auto add = [&](kind k, int n, const std::string& file) {
+        const auto key = std::make_pair(static_cast<int>(k), n);
+        if (!file.empty() && !images_.count(key)) jobs.push_back({key, assets_.path_of(file), {}});
+    };
+    for (const auto& [n, s] : assets_.sprites()) add(kind::sprite, n, s.file);
+    for (const auto& [n, b] : assets_.backgrounds()) add(kind::background, n, b.file);
+    for (const auto& [n, f] : assets_.fonts()) add(kind::font, n, f.file);
+
+    // Decoding PNGs is nearly all of the start-up time and shares nothing, so it is spread over
+    // threads, a chunk at a time so that few decoded images wait for upload at once.
+    IMG_Init(IMG_INIT_PNG); // once here, so the workers only read its state
+    const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const std::size_t chunk = threads * 4;
+    for (std::size_t from = 0; from < jobs.size(); from += chunk) {
+        const std::size_t to = std::min(jobs.size(), from + chunk);
+        std::atomic<std::size_t> next{from};
+        auto work = [&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < to;) jobs[i].d = decode(jobs[i].path);
+        };
+        std::vector<std::thread> pool;
+        for (std::size_t i = 1; i < std::min(threads, to - from); ++i) pool.emplace_back(work);
+        work();
+        for (std::thread& t : pool) t.join();
+        try {
+            for (std::size_t i = from; i < to; ++i) // the first bad file in table order
+                if (!jobs[i].d.surface) throw asset_error(jobs[i].d.error);
+            for (std::size_t i = from; i < to; ++i) {
+                images_[jobs[i].key] = upload(jobs[i].path, jobs[i].d);
+                failed_.erase(jobs[i].key);
+            }
+        } catch (...) {
+            for (std::size_t i = from; i < to; ++i)
+                if (jobs[i].d.surface) SDL_FreeSurface(jobs[i].d.surface);
+            throw;
+        }
+    }
+}
+
+sdl_canvas::image* sdl_canvas::find_image(kind k, int number) {
+    const auto key = std::make_pair(static_cast<int>(k), number);
+    if (auto it = images_.find(key); it != images_.end()) return &it->second;
+    if (failed_.count(key)) return nullptr;
+    const std::string* file = nullptr;
+    if (k == kind::sprite) {
+        if (const sprite_info* s = assets_.sprite(number)) file = &s->file;
+    } else if (k == kind::background) {
+        if (const background_info* b = assets_.background(number)) file = &b->file;
+    } else if (const font_info* f = assets_.font(number)) {
+        file = &f->file;
+    }
+    if (!file || file->empty()) return nullptr; // made in code or unknown: nothing to draw
+    try {
+        return &(images_[key] = load_image(*file));
+    } catch (const asset_error& e) {
+        failed_.insert(key);
+        std::cerr << "dojoclash: warning: " << e.what() << "\n";
+        return nullptr;
+    }
+}
+
+const font_info* sdl_canvas::resolve_font(int font) const {
+    if (font == -1) return assets_.fonts().empty() ? nullptr : &assets_.fonts().begin()->second;
+    return assets_.font(font);
+}
+
+void sdl_canvas::free_target(target& t) {
+    if (t.tex) SDL_DestroyTexture(t.tex);
+    t = {};
+}
+
+void sdl_canvas::ensure_target(target& t, int w, int h, bool smooth) {
+    w = std::max(1, w), h = std::max(1, h);
+    if (t.tex && t.w == w && t.h == h) return;
+    free_target(t);
+    t.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t.tex) return;
+    t.w = w, t.h = h;
+    SDL_SetTextureScaleMode(t.tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
+SDL_Texture* sdl_canvas::current_target() const {
+    if (pass_ == pass::room) return room_.tex;
+    if (pass_ == pass::gui) return gui_[cur_].tex;
+    return nullptr;
+}
+
+// The image copy_frame_to_surface takes: the last finished frame, else the one being drawn.
+SDL_Texture* sdl_canvas::frame_source() const {
+    if (last_ >= 0) return gui_[last_].tex;
+    return current_target();
+}
+
+void sdl_canvas::targets_reset(bool device) {
+    lose_surfaces();
+    last_ = -1;
+    if (device) {
+        // Every texture is gone; images reload on first use.
+        for (auto& [k, img] : images_) free_image(img);
+        images_.clear();
+        free_target(room_);
+        free_target(gui_[0]);
+        free_target(gui_[1]);
+        pass_ = pass::none;
+    }
+}
+
+// --- frame structure ---
+
+void sdl_canvas::begin_frame(int room_w, int room_h, colour clear) {
+    ensure_target(room_, room_w, room_h, false);
+    SDL_SetRenderTarget(r_, room_.tex);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, static_cast<Uint8>(colour_red(clear)),
+                           static_cast<Uint8>(colour_green(clear)),
+                           static_cast<Uint8>(colour_blue(clear)), 255);
+    SDL_RenderClear(r_);
+    pass_ = pass::room;
+}
+
+void sdl_canvas::begin_gui(int gui_w, int gui_h) {
+    if (pass_ != pass::room) begin_frame(gui_w, gui_h, 0);
+    ensure_target(gui_[cur_], gui_w, gui_h, true);
+    SDL_SetRenderTarget(r_, gui_[cur_].tex);
+    if (room_.tex) {
+        SDL_SetTextureBlendMode(room_.tex, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(room_.tex, 255);
+        SDL_RenderCopy(r_, room_.tex, nullptr, nullptr); // scaled when the sizes differ
+    }
+    pass_ = pass::gui;
+}
+
+void sdl_canvas::end_frame() {
+    if (pass_ == pass::none) return;
+    if (pass_ == pass::room) begin_gui(room_.w, room_.h);
+    SDL_Texture* done = gui_[cur_].tex;
+    SDL_SetRenderTarget(r_, nullptr);
+    if (present_ && done) {
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+        SDL_RenderClear(r_);
+        SDL_SetTextureBlendMode(done, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(done, 255);
+        SDL_RenderCopy(r_, done, nullptr, nullptr);
+        SDL_RenderPresent(r_);
+    }
+    if (done) {
+        last_ = cur_;
+        cur_ ^= 1;
+    }
+    pass_ = pass::none;
+}
+
+// --- drawing ---
+
+void sdl_canvas::set_colour(colour c, real alpha) {
+    const int a = to_byte(alpha);
+    SDL_SetRenderDrawBlendMode(r_, a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, static_cast<Uint8>(colour_red(c)),
+                           static_cast<Uint8>(colour_green(c)), static_cast<Uint8>(colour_blue(c)),
+                           static_cast<Uint8>(a));
+}
+
+void sdl_canvas::blit(image& img, int sx, int sy, int sw, int sh, real x, real y, real ox,
+                      real oy, real xscale, real yscale, real alpha) {
+    const int a = to_byte(alpha);
+    if (a == 0 || xscale == 0 || yscale == 0 || sw <= 0 || sh <= 0) return;
+    // Image pixel u lands on x + (u - ox) * xscale; a negative scale puts u = 0 on the right.
+    const real xa = x - ox * xscale, xb = x + (sw - ox) * xscale;
+    const real ya = y - oy * yscale, yb = y + (sh - oy) * yscale;
+    const int l = px(std::min(xa, xb)), rr = px(std::max(xa, xb));
+    const int t = px(std::min(ya, yb)), b = px(std::max(ya, yb));
+    if (rr <= l || b <= t) return;
+    SDL_Rect src{sx, sy, sw, sh};
+    const SDL_Rect dst{l, t, rr - l, b - t};
+    SDL_Texture* tex = img.tex;
+    bool hflip = xscale < 0;
+    if (hflip && software_ && img.w > 0) {
+        if (SDL_Texture* m = mirrored(img)) {
+            tex = m;
+            src.x = img.w - sx - sw;
+            hflip = false;
+        }
+    }
+    SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(a));
+    SDL_SetTextureBlendMode(tex, img.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    int flip = hflip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    if (yscale < 0) flip |= SDL_FLIP_VERTICAL;
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopy(r_, tex, &src, &dst);
+    else SDL_RenderCopyEx(r_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void sdl_canvas::draw_sprite(int sprite, int frame, real x, real y, real xscale, real yscale,
+                             real alpha) {
+    const sprite_info* s = assets_.sprite(sprite);
+    if (!s) return;
+    image* img = find_image(kind::sprite, sprite);
+    if (!img) return;
+    const int n = std::max(1, s->frames);
+    frame = ((frame % n) + n) % n;
+    blit(*img, frame * s->width, 0, s->width, s->height, x, y, s->xorigin, s->yorigin, xscale,
+         yscale, alpha);
+}
+
+void sdl_canvas::draw_background(int background, real x, real y, real xscale, real yscale,
+                                 real alpha) {
+    const background_info* b = assets_.background(background);
+    if (!b) return;
+    image* img = find_image(kind::background, background);
+    if (!img) return;
+    const int w = b->width > 0 ? b->width : img->w, h = b->height > 0 ? b->height : img->h;
+    blit(*img, 0, 0, w, h, x, y, 0, 0, xscale, yscale, alpha);
+}
+
+void sdl_canvas::fill_rect(real x1, real y1, real x2, real y2, colour c, real alpha) {
+    const int l = px(std::min(x1, x2)), rr = px(std::max(x1, x2));
+    const int t = px(std::min(y1, y2)), b = px(std::max(y1, y2));
+    if (rr <= l || b <= t || to_byte(alpha) == 0) return;
+    set_colour(c, alpha);
+    const SDL_Rect rect{l, t, rr - l, b - t};
+    SDL_RenderFillRect(r_, &rect);
+}
+
+void sdl_canvas::draw_rect_outline(real x1, real y1, real x2, real y2, colour c, real alpha) {
+    const int l = px(std::min(x1, x2)), rr = px(std::max(x1, x2));
+    const int t = px(std::min(y1, y2)), b = px(std::max(y1, y2));
+    if (rr <= l || b <= t || to_byte(alpha) == 0) return;
+    set_colour(c, alpha);
+    const SDL_Rect rect{l, t, rr - l, b - t};
+    SDL_RenderDrawRect(r_, &rect);
+}
+
+void sdl_canvas::fill_circle(real cx, real cy, real r, colour c, real alpha) {
+    if (r <= 0 || to_byte(alpha) == 0) return;
+    std::vector<SDL_Rect> rows;
+    // One span per pixel row, measured at the row's centre, so spans never overlap (which would
+    // double the blend where the circle is translucent).
+    for (int row = px(cy - r); row < px(cy + r); ++row) {
+        const real dy = row + 0.5 - cy;
+        if (std::fabs(dy) > r) continue;
+        const real half = std::sqrt(r * r - dy * dy);
+        const int l = px(cx - half), rr = px(cx + half);
+        if (rr > l) rows.push_back({l, row, rr - l, 1});
+    }
+    if (rows.empty()) return;
+    set_colour(c, alpha);
+    SDL_RenderFillRects(r_, rows.data(), static_cast<int>(rows.size()));
+}
+
+real sdl_canvas::draw_text(int font, real x, real y, const std::string& text, colour c,
+                           real alpha, int halign) {
+    const font_info* f = resolve_font(font);
+    if (!f) return 0;
+    image* img = find_image(kind::font, f->number);
+    const std::vector<text_line> lines = lay_out(*f, text);
+    real widest = 0;
+    for (const text_line& l : lines) widest = std::max(widest, l.width);
+    if (!img || to_byte(alpha) == 0) return widest;
+    // Glyphs are white, so the colour mod is the text colour; fonts never draw mirrored, so
+    // the mirrored copy never needs the tint.
+    SDL_SetTextureColorMod(img->tex, static_cast<Uint8>(colour_red(c)),
+                           static_cast<Uint8>(colour_green(c)), static_cast<Uint8>(colour_blue(c)));
+    real top = y;
+    for (const text_line& l : lines) {
+        real pen = halign == 1 ? x - l.width / 2 : halign == 2 ? x - l.width : x;
+        for (int cp : l.cps) {
+            const glyph* g = find_glyph(*f, cp);
+            if (g && g->w > 0 && g->h > 0)
+                blit(*img, g->x, g->y, g->w, g->h, std::round(pen) + g->xoff, top + g->yoff, 0, 0,
+                     1, 1, alpha);
+            pen += g ? g->advance : advance_of(*f, cp);
+        }
+        top += f->line_height;
+    }
+    return widest;
+}
+
+real sdl_canvas::text_width(int font, const std::string& text) const {
+    const font_info* f = resolve_font(font);
+    if (!f) return 0;
+    real widest = 0;
+    for (const text_line& l : lay_out(*f, text)) widest = std::max(widest, l.width);
+    return widest;
+}
+
+// --- surfaces ---
+
+int sdl_canvas::create_surface(int w, int h) {
+    const int id = next_surface_++;
+    target t;
+    ensure_target(t, w, h, true);
+    if (!t.tex) return id; // never exists; the game treats it as lost
+    SDL_SetRenderTarget(r_, t.tex);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+    SDL_RenderClear(r_);
+    SDL_SetRenderTarget(r_, current_target());
+    surfaces_[id] = t;
+    return id;
+}
+
+bool sdl_canvas::surface_exists(int id) const { return surfaces_.count(id) != 0; }
+
+void sdl_canvas::free_surface(int id) {
+    auto it = surfaces_.find(id);
+    if (it == surfaces_.end()) return;
+    free_target(it->second);
+    surfaces_.erase(it);
+}
+
+void sdl_canvas::lose_surfaces() {
+    for (auto& [id, s] : surfaces_) free_target(s);
+    surfaces_.clear();
+}
+
+void sdl_canvas::copy_frame_to_surface(int id) {
+    auto it = surfaces_.find(id);
+    SDL_Texture* src = frame_source();
+    if (it == surfaces_.end() || !src) return;
+    SDL_SetRenderTarget(r_, it->second.tex);
+    SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(src, 255);
+    SDL_RenderCopy(r_, src, nullptr, nullptr);
+    SDL_SetRenderTarget(r_, current_target());
+}
+
+void sdl_canvas::draw_surface(int id, real x, real y, real w, real h, real alpha) {
+    auto it = surfaces_.find(id);
+    if (it == surfaces_.end()) return;
+    const target& s = it->second;
+    image view; // surfaces hold what the frame held, which may be translucent
+    view.tex = s.tex;
+    blit(view, 0, 0, s.w, s.h, x, y, 0, 0, w / s.w, h / s.h, alpha);
+}
+
+// --- reading the frame back ---
+
+bool sdl_canvas::read_frame(std::vector<std::uint32_t>& argb, int w, int h) {
+    if (last_ < 0 || !gui_[last_].tex || w <= 0 || h <= 0) return false;
+    const target& f = gui_[last_];
+    target scaled;
+    SDL_Texture* src = f.tex;
+    if (f.w != w || f.h != h) {
+        ensure_target(scaled, w, h, true);
+        if (!scaled.tex) return false;
+        SDL_SetRenderTarget(r_, scaled.tex);
+        SDL_SetTextureBlendMode(f.tex, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(f.tex, 255);
+        SDL_RenderCopy(r_, f.tex, nullptr, nullptr);
+        src = scaled.tex;
+    }
+    argb.assign(static_cast<std::size_t>(w) * h, 0);
+    SDL_SetRenderTarget(r_, src);
+    const bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                                         w * 4) == 0;
+    SDL_SetRenderTarget(r_, current_target());
+    free_target(scaled);
+    return ok;
+}
+
+bool sdl_canvas::save_screenshot(const std::string& path, std::string& error) {
+    std::vector<std::uint32_t> pixels;
+    if (!read_frame(pixels)) {
+        error = last_ < 0 ? "no frame has been drawn yet" : std::string("cannot read the frame: ") +
+                                                                SDL_GetError();
+        return false;
+    }
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels.data(), screen_width, screen_height, 32, screen_width * 4, SDL_PIXELFORMAT_ARGB8888);
+    // The window shows the frame opaque, so the file carries no alpha.
+    SDL_Surface* rgb = argb ? SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
+    SDL_FreeSurface(argb);
+    if (!rgb) {
+        error = std::string("cannot convert the frame: ") + SDL_GetError();
+        return false;
+    }
+    const bool ok = IMG_SavePNG(rgb, path.c_str()) == 0;
+    SDL_FreeSurface(rgb);
+    if (!ok) error = "cannot write " + path + ": " + IMG_GetError();
+    return ok;
+}
+
+} // namespace engine

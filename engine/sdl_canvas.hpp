@@ -1,0 +1,126 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assets.hpp"
+#include "canvas.hpp"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+// The size screenshots and the window's logical output have.
+constexpr int screen_width = 1280;
+constexpr int screen_height = 720;
+
+// A canvas on an SDL_Renderer. The room pass draws into a room-sized target texture, the GUI
+// pass into a GUI-sized one that starts as the room image scaled to it; end_frame shows the GUI
+// image on the renderer's output (when `present`) and keeps it as the last finished frame.
+// Images load from the asset registry; a number without an image draws nothing. Font -1 is the
+// registry's first font, for engine text such as the ad cards.
+class sdl_canvas final : public canvas {
+public:
+    // The renderer stays the caller's and must outlive the canvas.
+    sdl_canvas(SDL_Renderer* renderer, const asset_registry& assets, bool present);
+    ~sdl_canvas() override;
+    sdl_canvas(const sdl_canvas&) = delete;
+    sdl_canvas& operator=(const sdl_canvas&) = delete;
+
+    // Loads every sprite, background and font image the registry names; throws asset_error
+    // naming the file that is missing or corrupt. Images not loaded here load on first use.
+    void load_all();
+
+    // The graphics system discarded render targets (device true: every texture).
+    void targets_reset(bool device);
+
+    void begin_frame(int room_w, int room_h, colour clear) override;
+    void begin_gui(int gui_w, int gui_h) override;
+    void end_frame() override;
+
+    void draw_sprite(int sprite, int frame, real x, real y, real xscale, real yscale,
+                     real alpha) override;
+    void draw_background(int background, real x, real y, real xscale, real yscale,
+                         real alpha) override;
+    // Covers [x1, x2) x [y1, y2).
+    void fill_rect(real x1, real y1, real x2, real y2, colour c, real alpha) override;
+    void draw_rect_outline(real x1, real y1, real x2, real y2, colour c, real alpha) override;
+    void fill_circle(real cx, real cy, real r, colour c, real alpha) override;
+    real draw_text(int font, real x, real y, const std::string& text, colour c, real alpha,
+                   int halign = 0) override;
+    real text_width(int font, const std::string& text) const override;
+
+    int create_surface(int w, int h) override;
+    bool surface_exists(int id) const override;
+    void free_surface(int id) override;
+    void copy_frame_to_surface(int id) override;
+    void draw_surface(int id, real x, real y, real w, real h, real alpha) override;
+    void lose_surfaces() override;
+
+    bool save_screenshot(const std::string& path, std::string& error) override;
+
+    // Pixels of the last finished frame as ARGB8888, scaled to w x h (the screenshot size by
+    // default). False before the first frame ends.
+    bool read_frame(std::vector<std::uint32_t>& argb, int w = screen_width,
+                    int h = screen_height);
+    bool has_frame() const { return last_ >= 0; }
+
+private:
+    enum class kind { sprite, background, font };
+    enum class pass { none, room, gui };
+    struct target {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+    };
+    struct image {
+        SDL_Texture* tex = nullptr;
+        // The software renderer mirrors through a temporary surface on every copy, so it gets
+        // a mirrored copy of the image, made on the first mirrored draw.
+        SDL_Texture* mirrored = nullptr;
+        int w = 0, h = 0;
+        bool opaque = false; // copied without blending when drawn at full opacity
+        std::string path;    // empty: cannot be mirrored by copy
+    };
+
+    struct decoded {
+        SDL_Surface* surface = nullptr;
+        bool opaque = false;
+        std::string error; // when surface is null
+    };
+
+    image* find_image(kind k, int number);
+    static decoded decode(const std::string& path);
+    image upload(const std::string& path, decoded& d);
+    image load_image(const std::string& file);
+    SDL_Texture* mirrored(image& img);
+    void free_image(image& img);
+    const font_info* resolve_font(int font) const;
+    void ensure_target(target& t, int w, int h, bool smooth);
+    void free_target(target& t);
+    SDL_Texture* current_target() const;
+    SDL_Texture* frame_source() const;
+    void set_colour(colour c, real alpha);
+    // Draws src of tex so that image pixel (ox, oy) lands on (x, y), scaled and mirrored.
+    void blit(image& img, int sx, int sy, int sw, int sh, real x, real y, real ox, real oy,
+              real xscale, real yscale, real alpha);
+
+    SDL_Renderer* r_;
+    const asset_registry& assets_;
+    bool present_;
+    bool software_ = false;
+    std::map<std::pair<int, int>, image> images_; // by (kind, number)
+    std::set<std::pair<int, int>> failed_;                 // warned once, not retried
+    target room_;
+    target gui_[2]; // drawn alternately, so the last finished frame survives the next one
+    int cur_ = 0;
+    int last_ = -1; // index into gui_ of the last finished frame
+    pass pass_ = pass::none;
+    std::map<int, target> surfaces_;
+    int next_surface_ = 1;
+};
+
+} // namespace engine
