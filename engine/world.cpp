@@ -282,12 +282,14 @@ std::vector<sound_event> world::take_sounds() {
 // --- the frame ---
 
 void world::collide() {
-    std::map<int, std::vector<std::size_t>> members; // object -> indices, in creation order
-    std::vector<box> boxes(instances_.size());
     const std::size_t n = instances_.size();
     bool wanted = false;
-    for (std::size_t k = 0; k < n; ++k) wanted = wanted || !instances_[k]->collides_with.empty();
+    for (std::size_t k = 0; k < n && !wanted; ++k) wanted = !instances_[k]->collides_with.empty();
     if (!wanted) return;
+    // Boxes as they stand when the pass begins; a handler's moves of its pair are seen by the
+    // pairs that follow, as if every pair were tested in turn.
+    std::map<int, std::vector<std::size_t>> members; // object -> indices, in creation order
+    std::vector<box> boxes(n);
     for (std::size_t k = 0; k < n; ++k) {
         instance* i = instances_[k].get();
         if (i->destroyed_) continue;
@@ -301,13 +303,18 @@ void world::collide() {
             auto it = members.find(obj);
             if (it == members.end()) continue;
             for (std::size_t kb : it->second) {
-                if (a->destroyed_) break;
+                if (kb == ka) continue;
+                const box& ab = boxes[ka];
+                const box& bb = boxes[kb];
+                const bool touching = ab.left < bb.right && bb.left < ab.right &&
+                                      ab.top < bb.bottom && bb.top < ab.bottom && !ab.empty() &&
+                                      !bb.empty();
                 instance* b = instances_[kb].get();
-                if (b == a || b->destroyed_) continue;
-                const bool blocked = !a->blocked_by_.empty() &&
-                                     std::find(a->blocked_by_.begin(), a->blocked_by_.end(), b) !=
-                                         a->blocked_by_.end();
-                if (!blocked && !overlaps(boxes[ka], boxes[kb])) continue;
+                if (!touching && (a->blocked_by_.empty() ||
+                                  std::find(a->blocked_by_.begin(), a->blocked_by_.end(), b) ==
+                                      a->blocked_by_.end()))
+                    continue;
+                if (b->destroyed_) continue;
                 const real ax = a->x, ay = a->y, bx = b->x, by = b->y;
                 const int as = a->sprite, bs = b->sprite, af = a->facing, bf = b->facing;
                 a->on_collision(obj, *b);
@@ -315,7 +322,9 @@ void world::collide() {
                     boxes[ka] = a->bbox();
                 if (b->x != bx || b->y != by || b->sprite != bs || b->facing != bf)
                     boxes[kb] = b->bbox();
+                if (a->destroyed_) break;
             }
+            if (a->destroyed_) break;
         }
     }
 }
