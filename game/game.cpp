@@ -12,6 +12,7 @@ void install(engine::world& w) {
     register_hud(w);
     register_player_fighters(w);
     register_effects(w);
+    register_special(w);
     register_opponents(w);
     register_dummy(w);
     register_screens(w);

@@ -20,6 +20,7 @@ void register_controls(engine::world& w);       // shell/controls.cpp: joystick,
 void register_hud(engine::world& w);            // shell/hud.cpp: health, portraits, pause
 void register_player_fighters(engine::world& w); // fighters/player_fighter.cpp
 void register_effects(engine::world& w);        // fighters/effects.cpp
+void register_special(engine::world& w);        // fighters/special.cpp
 void register_opponents(engine::world& w);      // opponents/opponent.cpp
 void register_dummy(engine::world& w);          // opponents/dummy.cpp
 void register_screens(engine::world& w);        // screens/
