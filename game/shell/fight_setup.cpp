@@ -7,6 +7,7 @@
 #include "game/assets/rooms.hpp"
 #include "game/fighters/fighter.hpp"
 #include "game/game.hpp"
+#include "game/shell/save.hpp"
 
 namespace game {
 
@@ -80,8 +81,65 @@ void select_background_control::on_create() {
     }
 }
 
+namespace {
+const char* const rating_key[5] = {"", "smission1", "smission2", "smission3", "smission4"};
+const char* const rating_global[5] = {"", "mission1", "mission2", "mission3", "mission4"};
+
+real health_of(engine::world& g, int object) {
+    engine::instance* h = g.find(object);
+    const real* hh = h ? h->find_var("hh") : nullptr;
+    return hh ? *hh : 100;
+}
+} // namespace
+
+int missions_control::rating(int mission, real health, real stored, real jumps, real blocks) {
+    switch (mission) {
+    case 1:
+    case 2:
+        if (health > 79) return 3;
+        if (health > 69 && stored != 3) return 2;
+        if (health > 59 && !(stored > 1)) return 1;
+        return 0;
+    case 3: return jumps == 0 ? 3 : 0;
+    case 4: return blocks == 0 ? 3 : 0;
+    default: return 0;
+    }
+}
+
+void missions_control::on_step() {
+    engine::world& g = w();
+    if (g.room() != rm::fight_missions || g.room_change_pending()) return;
+    const real mission = g.global_or("mission_selected", 0);
+    if (health_of(g, obj::health_mission_enemy) < 1) {
+        const int m = mission >= 1 && mission <= 4 && mission == std::floor(mission)
+                          ? static_cast<int>(mission)
+                          : 0;
+        const real stored = m ? g.global_or(rating_global[m], 0) : 0;
+        const int stars = rating(m, health_of(g, obj::health_player), stored,
+                                 g.global_or("jumps", 0), g.global_or("blocks", 0));
+        if (stars > 0) {
+            g.global(rating_global[m]) = stars;
+            write_key(g, rating_key[m], stars);
+        }
+        g.global("mission_selected") = 0;
+        g.restart();
+    } else if (health_of(g, obj::health_player) < 1) {
+        g.global("mission_selected") = 0;
+        g.restart();
+    }
+}
+
 void missions_control::on_create() {
     engine::world& g = w();
+    if (g.room() == rm::select_singleplayer) {
+        save_file save(g);
+        for (int m = 1; m <= 4; ++m)
+            g.global(rating_global[m]) = whole_in_range(save.read(rating_key[m]), 3);
+        save.close();
+        g.global("mission_selected") = 0;
+        g.global("stars_object") = 0;
+        return;
+    }
     if (g.room() != rm::fight_missions) return;
     const real mission = g.global_or("mission_selected", 0);
     if (mission == 2) {

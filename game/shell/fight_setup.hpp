@@ -17,10 +17,17 @@ public:
     void on_create() override;
 };
 
-// The mission's rule at the start of a missions fight. Judging the fight is not here yet.
+// On the single-player screen it loads the mission ratings; in the missions fight it applies
+// the mission's rule at the start and judges the fight every frame.
 class missions_control : public engine::instance {
 public:
     void on_create() override;
+    void on_step() override;
+
+    // The rating a won fight earns, 0 for none: by the player's health in missions 1 and 2
+    // (never below the stored rating), by the jump or block counter in missions 3 and 4.
+    static int rating(int mission, engine::real health, engine::real stored, engine::real jumps,
+                      engine::real blocks);
 };
 
 } // namespace game
