@@ -124,6 +124,8 @@ TEST_F(hud_test, bars_fill_from_their_left_end_by_the_health_left) {
         {130, 512, 1157},
     };
     run("goto rm_fight_missions");
+    // The bars, not the judge: a beaten side would end the fight at the frame's end.
+    w->destroy_all(obj::missions_control);
     for (const auto& c : cases) {
         SCOPED_TRACE("hh " + std::to_string(c.hh));
         const std::string v = std::to_string(c.hh);
