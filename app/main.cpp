@@ -12,6 +12,7 @@
 #include "engine/sdl_backend.hpp"
 #include "engine/world.hpp"
 #include "game/game.hpp"
+#include "game/shell/startup.hpp"
 
 namespace fs = std::filesystem;
 
@@ -154,6 +155,8 @@ int run(int argc, char** argv) {
                "); progress will not be saved");
 
     game::install(w);
+    // The advertising identifiers are settings; the environment may put real ones in place.
+    game::set_ad_config(game::ad_settings_from_env());
     const std::string assets = o.assets ? *o.assets : default_asset_dir(argv[0]);
     try {
         game::load_assets(w, assets);
