@@ -165,14 +165,19 @@ int run(int argc, char** argv) {
         return 1;
     }
 
-    if (o.headless) {
-        engine::headless_backend backend(w);
+    // Images and sounds are decoded by the backend; a bad file stops the game, naming it.
+    auto load = [](auto& backend) {
         try {
             backend.load_assets();
+            return true;
         } catch (const engine::asset_error& e) {
             std::cerr << "dojoclash: " << e.what() << "\n";
-            return 1;
+            return false;
         }
+    };
+    if (o.headless) {
+        engine::headless_backend backend(w);
+        if (!load(backend)) return 1;
         w.start();
         if (o.frames) {
             for (long i = 0; i < *o.frames; ++i) w.run_frame();
@@ -193,12 +198,7 @@ int run(int argc, char** argv) {
     wo.screenshot_file = o.screenshot_file;
     wo.screenshot_dir = save_dir;
     engine::window_backend backend(w, wo);
-    try {
-        backend.load_assets();
-    } catch (const engine::asset_error& e) {
-        std::cerr << "dojoclash: " << e.what() << "\n";
-        return 1;
-    }
+    if (!load(backend)) return 1;
     w.start();
     return backend.run();
 }

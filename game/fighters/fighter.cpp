@@ -100,7 +100,8 @@ void fighter::jump_frames() {
     if (vspeed > 0 && frame < 2) frame = 2;
 }
 
-bool fighter::floor_landing() {
+bool fighter::drop_onto_floor(bool& settled_fall) {
+    settled_fall = false;
     if (!solid_below(vlimit)) return false;
     vspeed = 0;
     gravity = 0;
@@ -108,8 +109,15 @@ bool fighter::floor_landing() {
     if (in(fall) && static_cast<int>(std::floor(frame + engine::frame_tolerance)) != last_frame()) {
         frame = last_frame();
         hurting = 0;
-        special = 0;
+        settled_fall = true;
     }
+    return true;
+}
+
+bool fighter::floor_landing() {
+    bool settled_fall = false;
+    if (!drop_onto_floor(settled_fall)) return false;
+    if (settled_fall) special = 0;
     if (attacking == 0 && special == 0) {
         hurting = 0;
         show_at(land, 0);

@@ -68,6 +68,10 @@ public:
     void jump_frames();
     // The floor landing: true when solid ground lay within vlimit and the landing ran.
     bool floor_landing();
+    // The landing's first steps, shared with the dummy's own landing: with solid ground within
+    // vlimit, stop and drop into contact (true); a fall not yet on its last frame is moved
+    // there, returning that in settled_fall.
+    bool drop_onto_floor(bool& settled_fall);
 
 private:
     int look_ = 0;

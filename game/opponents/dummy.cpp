@@ -75,14 +75,9 @@ void training_dummy::on_step() {
 }
 
 void training_dummy::landing() {
-    if (!solid_below(vlimit)) return;
-    vspeed = 0;
-    gravity = 0;
-    w().move_contact_solid(*this, vlimit, 1);
-    if (in(fall) && static_cast<int>(std::floor(frame + engine::frame_tolerance)) != last_frame()) {
-        frame = last_frame();
-        hurting = 0;
-    }
+    bool settled_fall = false;
+    if (!drop_onto_floor(settled_fall)) return;
+    // unlike a fighter, a dummy that lies when it lands keeps lying
     if (!in(lay)) {
         hurting = 0;
         show_at(land, 0);
