@@ -46,7 +46,8 @@ void bake(output& out, const recipe& sp) {
             // tight box of the inked pixels
             int x0 = r->w, y0 = r->h, x1 = -1, y1 = -1;
             auto alpha = [&](int x, int y) {
-                return static_cast<uint8_t*>(r->pixels)[static_cast<size_t>(y) * r->pitch + x * 4 + 3];
+                return static_cast<uint8_t*>(
+                    r->pixels)[static_cast<size_t>(y) * r->pitch + x * 4 + 3];
             };
             for (int y = 0; y < r->h; ++y)
                 for (int x = 0; x < r->w; ++x)
@@ -72,11 +73,13 @@ void bake(output& out, const recipe& sp) {
                                     float k = std::clamp(o + 0.5f - d, 0.0f, 1.0f);
                                     best = std::max(best, alpha(sx, sy) / 255.0f * k);
                                 }
-                            if (best > 0) g.put(x - x0 + o, y - y0 + o, hex(0x000000), best * 0.85f);
+                            if (best > 0)
+                                g.put(x - x0 + o, y - y0 + o, hex(0x000000), best * 0.85f);
                         }
                 for (int y = y0; y <= y1; ++y)
                     for (int x = x0; x <= x1; ++x)
-                        if (alpha(x, y)) g.put(x - x0 + o, y - y0 + o, hex(0xffffff), alpha(x, y) / 255.0f);
+                        if (alpha(x, y))
+                            g.put(x - x0 + o, y - y0 + o, hex(0xffffff), alpha(x, y) / 255.0f);
                 // the rendered surface starts at the pen, or at minx when the glyph reaches left
                 c.img = g;
                 c.xoff = x0 + std::min(0, minx) - o;
@@ -110,7 +113,8 @@ void bake(output& out, const recipe& sp) {
     for (size_t i = 0; i < cells.size(); ++i) {
         auto& c = cells[i];
         bool blank = c.code == ' ';
-        if (!blank) atlas.draw(c.img, static_cast<float>(pos[i].first), static_cast<float>(pos[i].second));
+        if (!blank)
+            atlas.draw(c.img, static_cast<float>(pos[i].first), static_cast<float>(pos[i].second));
         fr.glyphs.push_back({c.code, pos[i].first, pos[i].second, blank ? 0 : c.img.w(),
                              blank ? 0 : c.img.h(), c.xoff, c.yoff, c.advance});
     }
@@ -123,12 +127,14 @@ void bake(output& out, const recipe& sp) {
 
 void make_fonts(output& out) {
     const recipe recipes[] = {
-        {assets::ft_coins, "ft_coins", face::bold, 36, 2},
+        // ft_coins is drawn with its top at y 685: at 32 px its digits end above the screen's foot
+        {assets::ft_coins, "ft_coins", face::bold, 32, 2},
         {assets::ft_ui, "ft_ui", face::bold, 24, 0},
         {assets::ft_title, "ft_title", face::bold, 48, 2},
         {assets::ft_small, "ft_small", face::regular, 18, 0},
     };
-    for (auto& s : recipes) bake(out, s);
+    for (auto& s : recipes)
+        bake(out, s);
 }
 
 } // namespace gen

@@ -55,10 +55,6 @@ constexpr dialog_art dialog_buttons[] = {
     {obj::needcoins_close, "needcoins_close", assets::spr_needcoins_close, -1},
 };
 
-constexpr engine::colour gold = engine::make_colour(255, 210, 58);
-constexpr engine::colour ink = engine::make_colour(246, 240, 226);
-constexpr engine::colour shadow = engine::make_colour(0, 0, 0);
-
 // Fighter 4's row leaves a gap at one spacing; its leader fills it with the first level's art,
 // and the panel that stands beyond it shows the second, so the row reads level 1 to 5.
 constexpr int gap_fighter = 4;
@@ -299,49 +295,6 @@ void upgrades_row::on_draw(engine::canvas& c) {
         c.draw_sprite(assets::spr_upgrades_row(fighter_, 2), 0, x + strip_spacing, y, 1, 1, alpha);
 }
 
-// --- progress over a detail row ---
-
-upgrade_progress::upgrade_progress() { var("level", level); }
-
-void upgrade_progress::on_create() {
-    fighter_ = std::clamp(w().room() - rm::tavirel_upgrades + 1, 1, fighter_count);
-    depth = progress_depth;
-    on_step();
-}
-
-void upgrade_progress::on_step() {
-    level = whole_in_range(w().global_or(level_global(fighter_), 0), top_upgrade_level);
-}
-
-void upgrade_progress::on_draw(engine::canvas& c) {
-    const engine::instance* lead = w().find(obj::upgrades_row(fighter_, 1));
-    if (lead) {
-        const engine::sprite_info* s = w().assets().sprite(lead->sprite);
-        const real hw = s ? s->width / 2.0 : 200, hh = s ? s->height / 2.0 : 220;
-        for (int l = 1; l <= top_upgrade_level; ++l) {
-            const real cx = level_x(lead->x, l), cy = lead->y;
-            // The card's body sits a few pixels inside its image, under its shadow.
-            const real left = cx - hw + 10, right = cx + hw - 10;
-            const real top = cy - hh + 8, bottom = cy + hh - 16;
-            if (l <= level) {
-                // Over the price: a bought level costs nothing more.
-                c.fill_rect(left + 16, bottom - 50, right - 16, bottom, owned_colour, 1);
-                c.draw_text(assets::ft_ui, cx, bottom - 39, "OWNED", ink, 1, 1);
-            } else if (l > level + 1) {
-                c.fill_rect(left, top, right, bottom, veil_colour, veil_alpha);
-            }
-        }
-    }
-    std::string line;
-    if (level >= top_upgrade_level)
-        line = "Fully upgraded";
-    else
-        line = "Level " + coin_text(level) + " of 5 - next upgrade " +
-               coin_text(price_for_level(level)) + " coins";
-    // Under the screen's title, above the row.
-    c.draw_text(assets::ft_ui, 642, 130, line, shadow, 0.6, 1);
-    c.draw_text(assets::ft_ui, 640, 128, line, gold, 1, 1);
-}
 
 // --- objects and rooms ---
 
@@ -358,7 +311,6 @@ void register_upgrades(engine::world& w) {
     }
     add_object<needcoins_back>(w, obj::needcoins_back, "needcoins_back");
     for (const dialog_art& a : dialog_buttons) add_object<needcoins_button>(w, a.object, a.name);
-    add_object<upgrade_progress>(w, obj_upgrades::upgrade_progress, "upgrade_progress");
 }
 
 void furnish_upgrades(engine::room_type& r) {
@@ -379,7 +331,6 @@ void furnish_upgrades(engine::room_type& r) {
         r.contents.push_back(
             {obj::upgrades_row(f, k), strip_start_x + upgrades_row::offset(f, k), row_y});
     }
-    r.contents.push_back({obj_upgrades::upgrade_progress, 0, 0});
 }
 
 } // namespace game

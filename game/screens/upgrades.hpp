@@ -11,11 +11,6 @@ namespace game {
 
 using engine::real;
 
-namespace obj_upgrades {
-// Draws, over a detail row, which of the fighter's levels are bought.
-constexpr int upgrade_progress = 177;
-} // namespace obj_upgrades
-
 // --- the strip and the rows ---
 
 // Panels stand this far apart; the leader keeps within the limits, so that with it at either
@@ -33,7 +28,6 @@ constexpr int panel_depth = 0;
 constexpr int buy_button_depth = -10;
 constexpr int dialog_depth = -200;
 constexpr int dialog_controls_depth = -210;
-constexpr int progress_depth = -10;
 
 constexpr int fighter_count = 6;
 constexpr int top_upgrade_level = 5;
@@ -139,27 +133,6 @@ public:
 private:
     int fighter_ = 1;
     int index_ = 1;
-};
-
-// Over a detail row: bought levels are marked, the next is left clear with its price, the rest
-// are veiled; the line under the title says where the fighter stands.
-class upgrade_progress : public engine::instance {
-public:
-    upgrade_progress();
-    void on_create() override;
-    void on_step() override;
-    void on_draw(engine::canvas& c) override;
-
-    real level = 0; // as shown
-
-    static constexpr engine::colour owned_colour = engine::make_colour(40, 150, 60);
-    static constexpr engine::colour veil_colour = engine::make_colour(8, 6, 10);
-    static constexpr real veil_alpha = 0.55;
-    // Level L's panel stands L spacings right of the row leader.
-    static real level_x(real leader_x, int level) { return leader_x + strip_spacing * level; }
-
-private:
-    int fighter_ = 1;
 };
 
 } // namespace game
