@@ -32,12 +32,14 @@ const engine::asset_registry& manifest() {
 
 const engine::sprite_info& sprite(int number) {
     const engine::sprite_info* s = manifest().sprite(number);
-    if (!s) throw std::runtime_error("sprite " + std::to_string(number) + " is not in the manifest");
+    if (!s)
+        throw std::runtime_error("sprite " + std::to_string(number) + " is not in the manifest");
     return *s;
 }
 
 template <class Table, class Lookup>
-void expect_table_in_manifest(const char* kind, const Table& table, size_t in_manifest, Lookup find) {
+void expect_table_in_manifest(const char* kind, const Table& table, size_t in_manifest,
+                              Lookup find) {
     std::set<int> numbers;
     std::set<std::string> names;
     for (const auto& e : table) {
@@ -62,7 +64,8 @@ TEST(asset_tables, every_numbered_asset_is_in_the_manifest_under_its_name) {
                              [&](int n) { return m.font(n); });
     EXPECT_NO_THROW(m.verify_files());
     for (const auto& [n, f] : m.fonts())
-        for (int c = 32; c <= 126; ++c) EXPECT_TRUE(f.glyphs.count(c)) << f.name << " lacks " << c;
+        for (int c = 32; c <= 126; ++c)
+            EXPECT_TRUE(f.glyphs.count(c)) << f.name << " lacks " << c;
 }
 
 // The fighter numbering fixes each fighter's sprite block and its five voices.
@@ -71,15 +74,15 @@ TEST(asset_tables, fighter_blocks_and_voices_keep_their_numbers) {
         int fighter, first;
         bool has_attack3;
     };
-    const block blocks[] = {{1, 40, true}, {2, 62, true}, {3, 79, false},
+    const block blocks[] = {{1, 40, true}, {2, 62, true},  {3, 79, false},
                             {4, 94, true}, {5, 110, true}, {6, 126, false}};
-    const char* entries[] = {"attack1", "attack2", "attack3", "block", "jump", "land",
-                             "run",     "stay",    "hard",    "hurt1", "hurt2", "fall",
+    const char* entries[] = {"attack1", "attack2", "attack3", "block",  "jump",  "land",
+                             "run",     "stay",    "hard",    "hurt1",  "hurt2", "fall",
                              "lay",     "getup",   "chakra",  "airattk"};
     for (const auto& b : blocks) {
         const auto& a = assets::fighter_anims[b.fighter - 1];
-        const int by_entry[] = {a.attack1, a.attack2, a.attack3, a.block, a.jump,  a.land,
-                                a.run,     a.stay,    a.hard,    a.hurt1, a.hurt2, a.fall,
+        const int by_entry[] = {a.attack1, a.attack2, a.attack3, a.block,  a.jump,  a.land,
+                                a.run,     a.stay,    a.hard,    a.hurt1,  a.hurt2, a.fall,
                                 a.lay,     a.getup,   a.chakra,  a.airattk};
         int next = b.first;
         const std::string who = assets::fighter_names[b.fighter - 1];
@@ -111,17 +114,27 @@ struct window {
     double a = 0, b = 0;
 };
 constexpr window none{};
-constexpr window above(double a) { return {kind::above, a, 0}; }
-constexpr window exactly(double a, double b) { return {kind::exactly, a, b}; }
-constexpr window between(double a, double b) { return {kind::between, a, b}; }
+constexpr window above(double a) {
+    return {kind::above, a, 0};
+}
+constexpr window exactly(double a, double b) {
+    return {kind::exactly, a, b};
+}
+constexpr window between(double a, double b) {
+    return {kind::between, a, b};
+}
 
 bool holds(const window& w, double p) {
     const double eps = 1e-6;
     switch (w.k) {
-    case kind::above: return p > w.a + eps;
-    case kind::exactly: return std::fabs(p - w.a) < eps || std::fabs(p - w.b) < eps;
-    case kind::between: return p > w.a + eps && p < w.b - eps;
-    default: return false;
+    case kind::above:
+        return p > w.a + eps;
+    case kind::exactly:
+        return std::fabs(p - w.a) < eps || std::fabs(p - w.b) < eps;
+    case kind::between:
+        return p > w.a + eps && p < w.b - eps;
+    default:
+        return false;
     }
 }
 
@@ -231,12 +244,16 @@ TEST(animation_timing, jumps_falls_and_sparks_last_what_the_rules_need) {
         EXPECT_GE(sprite(s).frames, 6) << sprite(s).name;
         EXPECT_LE(sprite(s).frames, 12) << sprite(s).name;
     }
-    for (int s : {assets::spr_upgbutton, assets::spr_upgbutton_pressed}) EXPECT_EQ(sprite(s).frames, 5);
-    for (int n = 1; n <= 6; ++n) EXPECT_EQ(sprite(assets::spr_upgrades_info(n)).frames, 6);
+    for (int s : {assets::spr_upgbutton, assets::spr_upgbutton_pressed})
+        EXPECT_EQ(sprite(s).frames, 5);
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(sprite(assets::spr_upgrades_info(n)).frames, 6);
     EXPECT_EQ(sprite(assets::spr_portraits).frames, 6);
     EXPECT_EQ(sprite(assets::spr_stars).frames, 4);
-    for (int n = 1; n <= 6; ++n) EXPECT_EQ(sprite(assets::spr_select_fighter(n)).frames, 2);
-    for (int n = 1; n <= 15; ++n) EXPECT_EQ(sprite(assets::spr_select_bg(n)).frames, 2);
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(sprite(assets::spr_select_fighter(n)).frames, 2);
+    for (int n = 1; n <= 15; ++n)
+        EXPECT_EQ(sprite(assets::spr_select_bg(n)).frames, 2);
 }
 
 // --- collision shapes -------------------------------------------------------------------------
@@ -246,8 +263,8 @@ class fighter_shapes : public ::testing::TestWithParam<int> {};
 TEST_P(fighter_shapes, every_animation_stands_on_the_same_feet_line) {
     const int f = GetParam();
     const auto& a = assets::fighter_anims[f - 1];
-    const int all[] = {a.attack1, a.attack2, a.attack3, a.block, a.jump,  a.land,
-                       a.run,     a.stay,    a.hard,    a.hurt1, a.hurt2, a.fall,
+    const int all[] = {a.attack1, a.attack2, a.attack3, a.block,  a.jump,  a.land,
+                       a.run,     a.stay,    a.hard,    a.hurt1,  a.hurt2, a.fall,
                        a.lay,     a.getup,   a.chakra,  a.airattk};
     const auto& stay = sprite(a.stay);
     for (int n : all) {
@@ -286,22 +303,27 @@ TEST_F(creation_points, fighters_start_within_falling_reach_of_the_floor) {
             ASSERT_NE(fl, nullptr);
             const auto& floor_sprite = sprite(assets::spr_floor);
             const double floor_top = fl->y - floor_sprite.yorigin + floor_sprite.bbox.top;
-            std::vector<std::pair<const char*, const engine::instance*>> who = {{"player", player()}};
-            if (room == rm::fight_missions) who.push_back({"opponent", opponent()});
-            else who.push_back({"dummy", find(obj::enemy_training)});
+            std::vector<std::pair<const char*, const engine::instance*>> who = {
+                {"player", player()}};
+            if (room == rm::fight_missions)
+                who.push_back({"opponent", opponent()});
+            else
+                who.push_back({"dummy", find(obj::enemy_training)});
             for (auto [role, in] : who) {
                 ASSERT_NE(in, nullptr) << role;
                 // the player wears its own animations, the opponent its fighter's; the dummy
                 // may take any of the six looks
                 std::vector<int> looks{f};
-                if (role == std::string("opponent")) looks = {in->object() - obj::enemy_tavirel + 1};
+                if (role == std::string("opponent"))
+                    looks = {in->object() - obj::enemy_tavirel + 1};
                 if (role == std::string("dummy")) looks = {1, 2, 3, 4, 5, 6};
                 for (int look : looks) {
                     const auto& a = assets::fighter_anims[look - 1];
                     for (int n : {a.stay, a.jump, a.land, a.fall, a.lay}) {
                         const auto& s = sprite(n);
                         const double bottom = in->y - s.yorigin + s.bbox.bottom + 1;
-                        EXPECT_GE(floor_top - bottom, 0) << role << " " << s.name << " inside the floor";
+                        EXPECT_GE(floor_top - bottom, 0)
+                            << role << " " << s.name << " inside the floor";
                         EXPECT_LE(floor_top - bottom, 98) << role << " " << s.name << " too high";
                     }
                 }

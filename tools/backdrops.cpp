@@ -16,20 +16,26 @@ constexpr int W = 1280, H = 720, floor_y = 700;
 void vgrad(canvas& c, float y0, float y1, rgba top, rgba bottom) {
     for (int y = std::max(0, (int)y0); y < std::min(c.h(), (int)std::ceil(y1)); ++y) {
         rgba col = mix(top, bottom, (y - y0) / std::max(1.0f, y1 - y0));
-        for (int x = 0; x < c.w(); ++x) c.put(x, y, col);
+        for (int x = 0; x < c.w(); ++x)
+            c.put(x, y, col);
     }
 }
 void sky(canvas& c, std::initializer_list<std::pair<float, uint32_t>> stops) {
     std::vector<std::pair<float, uint32_t>> s(stops);
-    for (size_t i = 1; i < s.size(); ++i) vgrad(c, s[i - 1].first, s[i].first, hex(s[i - 1].second), hex(s[i].second));
+    for (size_t i = 1; i < s.size(); ++i)
+        vgrad(c, s[i - 1].first, s[i].first, hex(s[i - 1].second), hex(s[i].second));
     // the last colour carries on down to the ground, so no gap shows between the layers
     vgrad(c, s.back().first, H, hex(s.back().second), hex(s.back().second));
 }
 void sun(canvas& c, vec2 p, float r, rgba col, float glow) {
-    c.glow(circle_box(p, r), [&](vec2 q) { return sd_circle(q, p, r); }, with_alpha(col, 0.35f), glow, blend::over);
-    c.fill(circle_box(p, r), [&](vec2 q) { return sd_circle(q, p, r); }, col);
+    c.glow(
+        circle_box(p, r), [&](vec2 q) { return sd_circle(q, p, r); }, with_alpha(col, 0.35f), glow,
+        blend::over);
+    c.fill(
+        circle_box(p, r), [&](vec2 q) { return sd_circle(q, p, r); }, col);
 }
-void clouds(canvas& c, float y0, float y1, rgba col, float cover, uint32_t seed, float sx = 0.004f) {
+void clouds(canvas& c, float y0, float y1, rgba col, float cover, uint32_t seed,
+            float sx = 0.004f) {
     for (int y = (int)y0; y < (int)y1; ++y)
         for (int x = 0; x < W; ++x) {
             float band = std::sin((y - y0) / (y1 - y0) * pi);
@@ -40,8 +46,8 @@ void clouds(canvas& c, float y0, float y1, rgba col, float cover, uint32_t seed,
 }
 // Mountain or hill ridge: filled below a noisy skyline. sharp > 1 gives peaks (ridged noise)
 // with snow on the high ones; 1 gives rolling hills.
-void ridge(canvas& c, float base, float amp, float freq, rgba col, uint32_t seed, rgba snow = {0, 0, 0, 0},
-           float sharp = 1.0f) {
+void ridge(canvas& c, float base, float amp, float freq, rgba col, uint32_t seed,
+           rgba snow = {0, 0, 0, 0}, float sharp = 1.0f) {
     auto height = [&](float x) {
         float n = std::clamp((fbm(x * freq, 0.5f, seed, 5) - 0.25f) / 0.5f, 0.0f, 1.0f);
         if (sharp <= 1) return n;
@@ -55,23 +61,33 @@ void ridge(canvas& c, float base, float amp, float freq, rgba col, uint32_t seed
         for (int y = std::max(0, (int)top); y < H; ++y) {
             float cov = std::clamp((float)y + 1 - top, 0.0f, 1.0f);
             float depth = y - top;
-            rgba k = mix(shade(col, 1.08f), shade(col, 0.8f), std::clamp((y - (base - amp)) / (amp + 260), 0.0f, 1.0f));
-            if (depth < snow_depth) k = mix(snow, shade(snow, 0.9f), depth / std::max(1.0f, snow_depth));
+            rgba k = mix(shade(col, 1.08f), shade(col, 0.8f),
+                         std::clamp((y - (base - amp)) / (amp + 260), 0.0f, 1.0f));
+            if (depth < snow_depth)
+                k = mix(snow, shade(snow, 0.9f), depth / std::max(1.0f, snow_depth));
             c.put(x, y, k, cov);
         }
     }
 }
 void rect(canvas& c, float x0, float y0, float x1, float y1, rgba col) {
-    c.fill({x0, y0, x1, y1}, [&](vec2 p) { return sd_box(p, {(x0 + x1) / 2, (y0 + y1) / 2}, {(x1 - x0) / 2, (y1 - y0) / 2}); }, col);
+    c.fill(
+        {x0, y0, x1, y1},
+        [&](vec2 p) {
+            return sd_box(p, {(x0 + x1) / 2, (y0 + y1) / 2}, {(x1 - x0) / 2, (y1 - y0) / 2});
+        },
+        col);
 }
 void poly(canvas& c, const std::vector<vec2>& v, rgba col) {
-    c.fill(bounds_of(v, 1), [&](vec2 p) { return sd_polygon(p, v); }, col);
+    c.fill(
+        bounds_of(v, 1), [&](vec2 p) { return sd_polygon(p, v); }, col);
 }
 void disc(canvas& c, vec2 p, float r, rgba col) {
-    c.fill(circle_box(p, r), [&](vec2 q) { return sd_circle(q, p, r); }, col);
+    c.fill(
+        circle_box(p, r), [&](vec2 q) { return sd_circle(q, p, r); }, col);
 }
 void line(canvas& c, vec2 a, vec2 b, float w, rgba col) {
-    c.fill(capsule_box(a, b, w), [&](vec2 p) { return sd_capsule(p, a, b, w * 0.5f, w * 0.5f); }, col);
+    c.fill(
+        capsule_box(a, b, w), [&](vec2 p) { return sd_capsule(p, a, b, w * 0.5f, w * 0.5f); }, col);
 }
 // Walking ground from y0 down, with a texture and a darker front edge at the floor line.
 void ground(canvas& c, float y0, rgba far_col, rgba near_col, int kind, uint32_t seed) {
@@ -107,7 +123,8 @@ void ground(canvas& c, float y0, rgba far_col, rgba near_col, int kind, uint32_t
     }
     // front edge along the floor line
     vgrad(c, floor_y, H, shade(near_col, 0.7f), shade(near_col, 0.45f));
-    for (int x = 0; x < W; ++x) c.put(x, floor_y, shade(near_col, 1.2f), 0.6f);
+    for (int x = 0; x < W; ++x)
+        c.put(x, floor_y, shade(near_col, 1.2f), 0.6f);
 }
 void particles(canvas& c, int n, uint32_t seed, rgba col, float r0, float r1, float ymax = H) {
     rng r(seed);
@@ -120,7 +137,8 @@ void particles(canvas& c, int n, uint32_t seed, rgba col, float r0, float r1, fl
 void vignette(canvas& c, float k) {
     for (int y = 0; y < c.h(); ++y)
         for (int x = 0; x < c.w(); ++x) {
-            float dx = (x - c.w() / 2.0f) / (c.w() / 2.0f), dy = (y - c.h() / 2.0f) / (c.h() / 2.0f);
+            float dx = (x - c.w() / 2.0f) / (c.w() / 2.0f),
+                  dy = (y - c.h() / 2.0f) / (c.h() / 2.0f);
             float v = std::max(0.0f, dx * dx + dy * dy - 0.45f) * k;
             if (v > 0) c.put(x, y, hex(0x000000), std::min(0.8f, v));
         }
@@ -139,7 +157,8 @@ void water(canvas& c, float y0, rgba tint, float amount) {
             c.put(x, y, with_alpha(k, 1));
         }
 }
-void tree(canvas& c, vec2 base, float h, rgba trunk, rgba leaf, uint32_t seed, float spread = 1.0f) {
+void tree(canvas& c, vec2 base, float h, rgba trunk, rgba leaf, uint32_t seed,
+          float spread = 1.0f) {
     line(c, base, base + vec2{4, -h * 0.6f}, h * 0.07f, trunk);
     rng r(seed);
     for (int i = 0; i < 9; ++i) {
@@ -168,7 +187,10 @@ void roof(canvas& c, float cx, float y, float w, float h, rgba col) {
     }
     v.push_back({cx + w / 2 - w * 0.12f, y});
     v.push_back({cx - w / 2 + w * 0.12f, y});
-    std::vector<vec2> top{{cx - w * 0.3f, y - h * 0.75f}, {cx + w * 0.3f, y - h * 0.75f}, {cx + w * 0.42f, y - h * 0.15f}, {cx - w * 0.42f, y - h * 0.15f}};
+    std::vector<vec2> top{{cx - w * 0.3f, y - h * 0.75f},
+                          {cx + w * 0.3f, y - h * 0.75f},
+                          {cx + w * 0.42f, y - h * 0.15f},
+                          {cx - w * 0.42f, y - h * 0.15f}};
     poly(c, top, shade(col, 0.85f));
     poly(c, v, col);
 }
@@ -185,18 +207,39 @@ void torii(canvas& c, float cx, float base, float s, rgba col) {
     line(c, {cx - 70 * s, base}, {cx - 62 * s, base - 200 * s}, 16 * s, col);
     line(c, {cx + 70 * s, base}, {cx + 62 * s, base - 200 * s}, 16 * s, col);
     rect(c, cx - 90 * s, base - 175 * s, cx + 90 * s, base - 162 * s, col);
-    poly(c, {{cx - 120 * s, base - 215 * s}, {cx + 120 * s, base - 215 * s}, {cx + 105 * s, base - 198 * s}, {cx - 105 * s, base - 198 * s}}, shade(col, 0.6f));
-    poly(c, {{cx - 110 * s, base - 200 * s}, {cx + 110 * s, base - 200 * s}, {cx + 100 * s, base - 188 * s}, {cx - 100 * s, base - 188 * s}}, col);
+    poly(c,
+         {{cx - 120 * s, base - 215 * s},
+          {cx + 120 * s, base - 215 * s},
+          {cx + 105 * s, base - 198 * s},
+          {cx - 105 * s, base - 198 * s}},
+         shade(col, 0.6f));
+    poly(c,
+         {{cx - 110 * s, base - 200 * s},
+          {cx + 110 * s, base - 200 * s},
+          {cx + 100 * s, base - 188 * s},
+          {cx - 100 * s, base - 188 * s}},
+         col);
 }
 void lantern(canvas& c, float cx, float base, float s, rgba stone, rgba light) {
     rect(c, cx - 8 * s, base - 60 * s, cx + 8 * s, base, stone);
     rect(c, cx - 22 * s, base - 6 * s, cx + 22 * s, base, stone);
     rect(c, cx - 18 * s, base - 92 * s, cx + 18 * s, base - 60 * s, stone);
     rect(c, cx - 10 * s, base - 86 * s, cx + 10 * s, base - 68 * s, light);
-    c.glow(circle_box({cx, base - 77 * s}, 10 * s), [&](vec2 p) { return sd_circle(p, {cx, base - 77 * s}, 8 * s); }, with_alpha(light, 0.3f), 40 * s, blend::over);
-    poly(c, {{cx - 30 * s, base - 92 * s}, {cx + 30 * s, base - 92 * s}, {cx + 12 * s, base - 112 * s}, {cx - 12 * s, base - 112 * s}}, stone);
+    c.glow(
+        circle_box({cx, base - 77 * s}, 10 * s),
+        [&](vec2 p) {
+            return sd_circle(p, {cx, base - 77 * s}, 8 * s);
+        },
+        with_alpha(light, 0.3f), 40 * s, blend::over);
+    poly(c,
+         {{cx - 30 * s, base - 92 * s},
+          {cx + 30 * s, base - 92 * s},
+          {cx + 12 * s, base - 112 * s},
+          {cx - 12 * s, base - 112 * s}},
+         stone);
 }
-void skyline(canvas& c, float base, float hmin, float hmax, rgba col, rgba window, uint32_t seed, float lit) {
+void skyline(canvas& c, float base, float hmin, float hmax, rgba col, rgba window, uint32_t seed,
+             float lit) {
     rng r(seed);
     float x = -20;
     while (x < W) {
@@ -205,7 +248,8 @@ void skyline(canvas& c, float base, float hmin, float hmax, rgba col, rgba windo
         if (r.uniform() < 0.3f) rect(c, x + w * 0.45f, base - h - 30, x + w * 0.5f, base - h, col);
         for (float wy = base - h + 10; wy < base - 10; wy += 16)
             for (float wx = x + 8; wx < x + w - 10; wx += 14)
-                if (r.uniform() < lit) rect(c, wx, wy, wx + 7, wy + 9, with_alpha(window, r.range(0.5f, 1.0f)));
+                if (r.uniform() < lit)
+                    rect(c, wx, wy, wx + 7, wy + 9, with_alpha(window, r.range(0.5f, 1.0f)));
         x += w + r.range(2, 14);
     }
 }
@@ -218,11 +262,18 @@ void scene_dojo(canvas& c) {
     for (int i = 0; i < 5; ++i) {
         float x0 = 60 + i * 240;
         rect(c, x0, 150, x0 + 200, 520, hex(0xf3e2bd));
-        for (int g = 1; g < 4; ++g) rect(c, x0 + g * 50 - 2, 150, x0 + g * 50 + 2, 520, hex(0x6b4a2b));
-        for (int g = 1; g < 6; ++g) rect(c, x0, 150 + g * 62 - 2, x0 + 200, 150 + g * 62 + 2, hex(0x6b4a2b));
+        for (int g = 1; g < 4; ++g)
+            rect(c, x0 + g * 50 - 2, 150, x0 + g * 50 + 2, 520, hex(0x6b4a2b));
+        for (int g = 1; g < 6; ++g)
+            rect(c, x0, 150 + g * 62 - 2, x0 + 200, 150 + g * 62 + 2, hex(0x6b4a2b));
         rect(c, x0 - 8, 140, x0 + 208, 152, hex(0x2e1c10));
         rect(c, x0 - 8, 518, x0 + 208, 530, hex(0x2e1c10));
-        c.glow({x0, 150, x0 + 200, 520}, [&](vec2 p) { return sd_box(p, {x0 + 100, 335}, {100, 185}); }, with_alpha(hex(0xffd890), 0.18f), 40, blend::over);
+        c.glow(
+            {x0, 150, x0 + 200, 520},
+            [&](vec2 p) {
+                return sd_box(p, {x0 + 100, 335}, {100, 185});
+            },
+            with_alpha(hex(0xffd890), 0.18f), 40, blend::over);
     }
     rect(c, 0, 60, W, 100, hex(0x2e1c10));
     rect(c, 0, 0, W, 60, hex(0x22140a));
@@ -230,8 +281,18 @@ void scene_dojo(canvas& c) {
     rect(c, 590, 175, 690, 470, hex(0xefe6d2));
     rect(c, 580, 168, 700, 180, hex(0x3a2416));
     rect(c, 580, 466, 700, 478, hex(0x3a2416));
-    c.fill({600, 240, 680, 340}, [&](vec2 p) { return sd_ring(p, {640, 290}, 30, 9); }, hex(0x1a1010));
-    c.fill({600, 240, 680, 440}, [&](vec2 p) { return sd_capsule(p, {640, 360}, {640, 440}, 5, 2); }, hex(0x1a1010));
+    c.fill(
+        {600, 240, 680, 340},
+        [&](vec2 p) {
+            return sd_ring(p, {640, 290}, 30, 9);
+        },
+        hex(0x1a1010));
+    c.fill(
+        {600, 240, 680, 440},
+        [&](vec2 p) {
+            return sd_capsule(p, {640, 360}, {640, 440}, 5, 2);
+        },
+        hex(0x1a1010));
     rect(c, 0, 540, W, 620, hex(0x4a2e1a));
     ground(c, 600, hex(0x8a5a32), hex(0xb07840), 0, 11);
     // reflections of the screens on the floor
@@ -251,7 +312,8 @@ void scene_rooftop(canvas& c) {
     rect(c, 0, 600, W, 640, hex(0x4a3a46));
     rect(c, 120, 430, 260, 600, hex(0x5a4650));
     rect(c, 110, 420, 270, 436, hex(0x3a2a34));
-    for (float x : {130.0f, 250.0f}) line(c, {x, 600}, {x, 640}, 8, hex(0x2a1e26));
+    for (float x : {130.0f, 250.0f})
+        line(c, {x, 600}, {x, 640}, 8, hex(0x2a1e26));
     line(c, {1060, 600}, {1060, 380}, 6, hex(0x2a1e26));
     line(c, {1030, 420}, {1090, 420}, 4, hex(0x2a1e26));
     line(c, {1040, 460}, {1080, 460}, 4, hex(0x2a1e26));
@@ -284,7 +346,8 @@ void scene_bamboo(canvas& c) {
     // shafts of light
     for (int i = 0; i < 4; ++i) {
         float x = 200 + i * 280;
-        poly(c, {{x, 0}, {x + 60, 0}, {x + 220, 650}, {x + 120, 650}}, with_alpha(hex(0xffffe0), 0.08f));
+        poly(c, {{x, 0}, {x + 60, 0}, {x + 220, 650}, {x + 120, 650}},
+             with_alpha(hex(0xffffe0), 0.08f));
     }
     ground(c, 640, hex(0x5a6a34), hex(0x6a7a3a), 2, 19);
 }
@@ -308,7 +371,8 @@ void scene_harbour(canvas& c) {
     water(c, 430, hex(0x2a5a80), 0.45f);
     // wooden dock in front
     rect(c, 0, 610, W, 628, hex(0x4a3220));
-    for (float x = 40; x < W; x += 180) rect(c, x, 580, x + 16, 628, hex(0x3a2618));
+    for (float x = 40; x < W; x += 180)
+        rect(c, x, 580, x + 16, 628, hex(0x3a2618));
     ground(c, 628, hex(0x7a5234), hex(0x9a6a40), 0, 31);
 }
 
@@ -319,9 +383,11 @@ void scene_snow(canvas& c) {
     pagoda(c, 900, 600, 1.05f, hex(0x8a2a22), hex(0x2a2a36));
     for (int i = 0; i < 3; ++i) {
         float y = 600 - i * 70 * 1.05f - 48 * 1.05f - 30;
-        rect(c, 900 - (180 - i * 36) * 0.42f, y, 900 + (180 - i * 36) * 0.42f, y + 8, hex(0xffffff));
+        rect(c, 900 - (180 - i * 36) * 0.42f, y, 900 + (180 - i * 36) * 0.42f, y + 8,
+             hex(0xffffff));
     }
-    for (float x : {150.0f, 260.0f, 1160.0f}) pine(c, {x, 630}, 170, hex(0x2a4a40));
+    for (float x : {150.0f, 260.0f, 1160.0f})
+        pine(c, {x, 630}, 170, hex(0x2a4a40));
     ground(c, 620, hex(0xdde6f0), hex(0xf4f8ff), 3, 43);
     particles(c, 260, 47, with_alpha(hex(0xffffff), 0.85f), 1.5f, 3.5f, 690);
 }
@@ -336,11 +402,17 @@ void scene_desert(canvas& c) {
         float h = 120 + std::fmod(x * 7, 130.0f);
         rect(c, x, 620 - h, x + 46, 620, hex(0xc8a070));
         rect(c, x - 8, 620 - h - 12, x + 54, 620 - h, hex(0xb08858));
-        for (float y = 620 - h + 20; y < 610; y += 24) rect(c, x + 6, y, x + 10, y + 14, hex(0xa87e50));
+        for (float y = 620 - h + 20; y < 610; y += 24)
+            rect(c, x + 6, y, x + 10, y + 14, hex(0xa87e50));
     }
     rect(c, 560, 380, 600, 620, hex(0xb89060));
     rect(c, 720, 380, 760, 620, hex(0xb89060));
-    c.fill({560, 330, 760, 420}, [&](vec2 p) { return std::max(sd_circle(p, {660, 420}, 100), -sd_circle(p, {660, 420}, 60)); }, hex(0xb89060));
+    c.fill(
+        {560, 330, 760, 420},
+        [&](vec2 p) {
+            return std::max(sd_circle(p, {660, 420}, 100), -sd_circle(p, {660, 420}, 60));
+        },
+        hex(0xb89060));
     ground(c, 620, hex(0xe0b070), hex(0xf0c888), 3, 61);
 }
 
@@ -354,8 +426,18 @@ void scene_night_city(canvas& c) {
     for (int i = 0; i < 4; ++i) {
         float x = 140 + i * 300, y = 380 + (i % 2) * 70;
         rgba col = hex(neon[i]);
-        c.glow({x, y, x + 110, y + 40}, [&](vec2 p) { return std::fabs(sd_box(p, {x + 55, y + 20}, {55, 20}, 6)) - 2; }, with_alpha(col, 0.6f), 14, blend::add);
-        c.fill({x, y, x + 110, y + 40}, [&](vec2 p) { return std::fabs(sd_box(p, {x + 55, y + 20}, {55, 20}, 6)) - 2; }, col);
+        c.glow(
+            {x, y, x + 110, y + 40},
+            [&](vec2 p) {
+                return std::fabs(sd_box(p, {x + 55, y + 20}, {55, 20}, 6)) - 2;
+            },
+            with_alpha(col, 0.6f), 14, blend::add);
+        c.fill(
+            {x, y, x + 110, y + 40},
+            [&](vec2 p) {
+                return std::fabs(sd_box(p, {x + 55, y + 20}, {55, 20}, 6)) - 2;
+            },
+            col);
     }
     ground(c, 630, hex(0x1a1a2a), hex(0x2a2a3a), 4, 79);
     // street lights reflected on the wet ground
@@ -379,7 +461,8 @@ void scene_waterfall(canvas& c) {
         vec2 p{520 + i * 18.0f, 550 + (i % 3) * 8.0f};
         disc(c, p, 30, with_alpha(hex(0xffffff), 0.5f));
     }
-    for (float x : {80.0f, 300.0f, 960.0f, 1180.0f}) tree(c, {x, 600}, 230, hex(0x4a3420), hex(0x3a7a3a), (uint32_t)x);
+    for (float x : {80.0f, 300.0f, 960.0f, 1180.0f})
+        tree(c, {x, 600}, 230, hex(0x4a3420), hex(0x3a7a3a), (uint32_t)x);
     vgrad(c, 560, 630, hex(0x5aa8c8), hex(0x3a7aa0));
     ground(c, 630, hex(0x6a7060), hex(0x7a8068), 1, 97);
 }
@@ -388,7 +471,12 @@ void scene_volcano(canvas& c) {
     sky(c, {{0, 0x1a0a0a}, {300, 0x6a1a10}, {500, 0xc04a1a}});
     // volcano with a glowing crater and lava streams
     poly(c, {{300, 620}, {560, 200}, {720, 200}, {980, 620}}, hex(0x2a1a18));
-    c.glow({560, 160, 720, 240}, [&](vec2 p) { return sd_ellipse(p, {640, 200}, {80, 14}); }, with_alpha(hex(0xff8a2a), 0.7f), 60, blend::add);
+    c.glow(
+        {560, 160, 720, 240},
+        [&](vec2 p) {
+            return sd_ellipse(p, {640, 200}, {80, 14});
+        },
+        with_alpha(hex(0xff8a2a), 0.7f), 60, blend::add);
     for (int i = 0; i < 3; ++i) {
         float x0 = 600 + i * 40;
         line(c, {x0, 205}, {x0 - 80 + i * 60, 420}, 9, hex(0xff6a1a));
@@ -419,7 +507,8 @@ void scene_moon_lake(canvas& c) {
     disc(c, {830, 155}, 12, with_alpha(hex(0xd8d4c0), 0.8f));
     disc(c, {870, 195}, 8, with_alpha(hex(0xd8d4c0), 0.8f));
     ridge(c, 430, 110, 0.004f, hex(0x14203a), 139);
-    for (int i = 0; i < 14; ++i) pine(c, {i * 100.0f + 20, 440}, 90 + (i % 3) * 30, hex(0x0a1424));
+    for (int i = 0; i < 14; ++i)
+        pine(c, {i * 100.0f + 20, 440}, 90 + (i % 3) * 30, hex(0x0a1424));
     vgrad(c, 440, 640, hex(0x1a2a50), hex(0x0a1430));
     water(c, 440, hex(0x0a1a3a), 0.35f);
     ground(c, 640, hex(0x2a3040), hex(0x3a4050), 1, 149);
@@ -432,7 +521,8 @@ void scene_mountain(canvas& c) {
     ridge(c, 460, 160, 0.003f, hex(0x6a82a6), 163, hex(0xe8f0ff), 1.2f);
     clouds(c, 380, 520, hex(0xffffff), 0.55f, 167, 0.003f);
     ridge(c, 560, 120, 0.004f, hex(0x4a6a52), 173);
-    for (float x : {90.0f, 210.0f, 1080.0f, 1200.0f}) pine(c, {x, 630}, 190, hex(0x2a4a36));
+    for (float x : {90.0f, 210.0f, 1080.0f, 1200.0f})
+        pine(c, {x, 630}, 190, hex(0x2a4a36));
     ground(c, 625, hex(0x8a8070), hex(0x9a9080), 1, 179);
 }
 
@@ -458,7 +548,9 @@ void scene_beach(canvas& c) {
     // palms
     for (float x : {140.0f, 1130.0f}) {
         float dir = x < 640 ? 1.0f : -1.0f;
-        for (int i = 0; i < 12; ++i) line(c, {x + dir * i * 4, 640 - i * 30.0f}, {x + dir * (i + 1) * 4, 640 - (i + 1) * 30.0f}, 18 - i * 0.6f, hex(0x5a3a22));
+        for (int i = 0; i < 12; ++i)
+            line(c, {x + dir * i * 4, 640 - i * 30.0f},
+                 {x + dir * (i + 1) * 4, 640 - (i + 1) * 30.0f}, 18 - i * 0.6f, hex(0x5a3a22));
         vec2 top{x + dir * 48, 280};
         for (int k = 0; k < 6; ++k) {
             vec2 d = rotate({130, 0}, -160 + k * 30.0f);
@@ -482,35 +574,59 @@ void scene_arena(canvas& c) {
         }
     }
     rect(c, 0, 540, W, 620, hex(0x8a7a66));
-    for (float x = 0; x < W; x += 64) rect(c, x, 540, x + 3, 620, hex(0x6a5a48));
+    for (float x = 0; x < W; x += 64)
+        rect(c, x, 540, x + 3, 620, hex(0x6a5a48));
     for (int i = 0; i < 5; ++i) {
         float x = 120 + i * 260;
         rect(c, x, 80, x + 8, 200, hex(0x3a2a1a));
-        poly(c, {{x + 8, 80}, {x + 80, 90}, {x + 70, 150}, {x + 8, 140}}, hex(i % 2 ? 0xd8321e : 0x2a5ad8));
+        poly(c, {{x + 8, 80}, {x + 80, 90}, {x + 70, 150}, {x + 8, 140}},
+             hex(i % 2 ? 0xd8321e : 0x2a5ad8));
     }
     ground(c, 620, hex(0xd8b888), hex(0xe8c898), 3, 227);
 }
 
 using scene_fn = void (*)(canvas&);
-const scene_fn scenes[15] = {scene_dojo,       scene_rooftop,  scene_bamboo, scene_harbour, scene_snow,
-                             scene_desert,     scene_night_city, scene_waterfall, scene_volcano, scene_cherry,
-                             scene_moon_lake,  scene_mountain, scene_autumn, scene_beach,   scene_arena};
+const scene_fn scenes[15] = {scene_dojo,    scene_rooftop, scene_bamboo,     scene_harbour,
+                             scene_snow,    scene_desert,  scene_night_city, scene_waterfall,
+                             scene_volcano, scene_cherry,  scene_moon_lake,  scene_mountain,
+                             scene_autumn,  scene_beach,   scene_arena};
 
 canvas thumb_frame(const canvas& pic, bool chosen) {
     canvas c(240, 140);
     rgba rim = chosen ? hex(0xffd23a) : hex(0x2a2e38);
     if (chosen)
-        c.glow({0, 0, 240, 140}, [&](vec2 p) { return sd_box(p, {120, 70}, {114, 64}, 10); }, with_alpha(hex(0xffd23a), 0.8f), 6, blend::over);
-    c.fill({0, 0, 240, 140}, [&](vec2 p) { return sd_box(p, {120, 70}, {116, 66}, 10); }, rim);
+        c.glow(
+            {0, 0, 240, 140},
+            [&](vec2 p) {
+                return sd_box(p, {120, 70}, {114, 64}, 10);
+            },
+            with_alpha(hex(0xffd23a), 0.8f), 6, blend::over);
+    c.fill(
+        {0, 0, 240, 140},
+        [&](vec2 p) {
+            return sd_box(p, {120, 70}, {116, 66}, 10);
+        },
+        rim);
     c.draw(pic, 8, 7);
     if (!chosen) {
         for (int y = 7; y < 133; ++y)
-            for (int x = 8; x < 232; ++x) c.put(x, y, hex(0x000000), 0.12f);
+            for (int x = 8; x < 232; ++x)
+                c.put(x, y, hex(0x000000), 0.12f);
     } else {
-        c.fill({196, 100, 232, 136}, [&](vec2 p) { return sd_circle(p, {214, 116}, 16); }, hex(0x2a9a3a));
-        c.fill({196, 100, 232, 136},
-               [&](vec2 p) { return std::min(sd_segment(p, {206, 116}, {212, 123}), sd_segment(p, {212, 123}, {223, 108})) - 2.5f; },
-               hex(0xffffff));
+        c.fill(
+            {196, 100, 232, 136},
+            [&](vec2 p) {
+                return sd_circle(p, {214, 116}, 16);
+            },
+            hex(0x2a9a3a));
+        c.fill(
+            {196, 100, 232, 136},
+            [&](vec2 p) {
+                return std::min(sd_segment(p, {206, 116}, {212, 123}),
+                                sd_segment(p, {212, 123}, {223, 108})) -
+                       2.5f;
+            },
+            hex(0xffffff));
     }
     return c;
 }
@@ -534,7 +650,8 @@ void make_backdrop(output& out, int n) {
     canvas pic(224, 126);
     pic.draw(img, 0, 0, 224.0f / W);
     std::string name = "spr_select_bg" + std::to_string(n);
-    out.sprite(assets::spr_select_bg(n), name, {thumb_frame(pic, false), thumb_frame(pic, true)}, 120, 70);
+    out.sprite(assets::spr_select_bg(n), name, {thumb_frame(pic, false), thumb_frame(pic, true)},
+               120, 70);
 }
 
 void make_screen_backgrounds(output& out) {
@@ -545,7 +662,10 @@ void make_screen_backgrounds(output& out) {
         for (int i = 0; i < 14; ++i) {
             float a = -80 + i * 12.0f;
             vec2 d = rotate({0, -1400}, a);
-            poly(c, {{640, 820}, {640 + d.x, 820 + d.y}, {640 + rotate({0, -1400}, a + 5).x, 820 + rotate({0, -1400}, a + 5).y}},
+            poly(c,
+                 {{640, 820},
+                  {640 + d.x, 820 + d.y},
+                  {640 + rotate({0, -1400}, a + 5).x, 820 + rotate({0, -1400}, a + 5).y}},
                  with_alpha(hex(motif), 0.09f));
         }
         clouds(c, 420, 720, with_alpha(hex(motif), 1), 0.45f, seed, 0.003f);
@@ -556,7 +676,8 @@ void make_screen_backgrounds(output& out) {
     {
         menu = backdrop_image(12, W, H);
         for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) menu.put(x, y, hex(0x0a0a20), 0.35f);
+            for (int x = 0; x < W; ++x)
+                menu.put(x, y, hex(0x0a0a20), 0.35f);
         vignette(menu, 1.0f);
     }
     out.background(assets::bg_menu, "bg_menu", menu);
@@ -565,20 +686,29 @@ void make_screen_backgrounds(output& out) {
     {
         canvas c = pattern(0x4a2a62, 0x140a24, 0xffd23a, 305);
         text_at(c, "STORE", face::bold, 72, hex(0xffd23a), 640, 150, 4, hex(0x1a1010));
-        text_at(c, "Coin packs are on their way.", face::regular, 30, hex(0xffffff), 640, 300, 2, hex(0x000000));
-        text_at(c, "Earn coins with rewards meanwhile.", face::regular, 30, hex(0xffffff), 640, 350, 2, hex(0x000000));
+        text_at(c, "Coin packs are on their way.", face::regular, 30, hex(0xffffff), 640, 300, 2,
+                hex(0x000000));
+        text_at(c, "Earn coins with rewards meanwhile.", face::regular, 30, hex(0xffffff), 640, 350,
+                2, hex(0x000000));
         out.background(assets::bg_store, "bg_store", c);
     }
     {
         canvas c = pattern(0x2a2a2a, 0x0a0a0a, 0xe8e0c8, 307);
-        c.fill({240, 100, 1040, 620}, [&](vec2 p) { return sd_box(p, {640, 360}, {400, 260}, 12); }, hex(0xefe6d2));
+        c.fill(
+            {240, 100, 1040, 620},
+            [&](vec2 p) {
+                return sd_box(p, {640, 360}, {400, 260}, 12);
+            },
+            hex(0xefe6d2));
         rect(c, 220, 90, 1060, 110, hex(0x5a3a22));
         rect(c, 220, 610, 1060, 630, hex(0x5a3a22));
         text_at(c, "DOJO CLASH", face::serif_bold, 64, hex(0x8a1a12), 640, 190);
-        const char* lines[] = {"Six fighters. Fifteen arenas. One dojo.", "Move with the joystick on the left,",
-                               "attack, heavy attack and block on the right.", "Hold down to charge your chakra.",
-                               "Made by a small studio team."};
-        for (int i = 0; i < 5; ++i) text_at(c, lines[i], face::regular, 28, hex(0x2a1a10), 640, 290 + i * 52.0f);
+        const char* lines[] = {"Six fighters. Fifteen arenas. One dojo.",
+                               "Move with the joystick on the left,",
+                               "attack, heavy attack and block on the right.",
+                               "Hold down to charge your chakra.", "Made by a small studio team."};
+        for (int i = 0; i < 5; ++i)
+            text_at(c, lines[i], face::regular, 28, hex(0x2a1a10), 640, 290 + i * 52.0f);
         out.background(assets::bg_about, "bg_about", c);
     }
     {
@@ -587,7 +717,8 @@ void make_screen_backgrounds(output& out) {
         out.background(assets::bg_fight, "bg_fight", c);
     }
     out.background(assets::bg_mode, "bg_mode", pattern(0x7a1c14, 0x240806, 0xff8a4a, 309));
-    out.background(assets::bg_singleplayer, "bg_singleplayer", pattern(0x184a6a, 0x081a28, 0x4affd8, 311));
+    out.background(assets::bg_singleplayer, "bg_singleplayer",
+                   pattern(0x184a6a, 0x081a28, 0x4affd8, 311));
     out.background(assets::bg_details, "bg_details", pattern(0x4a3018, 0x180e06, 0xffd890, 313));
 }
 

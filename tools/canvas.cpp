@@ -19,7 +19,9 @@ rgba shade(rgba c, float k) {
     float t = std::min(1.0f, k - 1);
     return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a};
 }
-rgba with_alpha(rgba c, float a) { return {c.r, c.g, c.b, a}; }
+rgba with_alpha(rgba c, float a) {
+    return {c.r, c.g, c.b, a};
+}
 
 uint64_t rng::next() {
     uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
@@ -27,7 +29,9 @@ uint64_t rng::next() {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-float rng::uniform() { return static_cast<float>((next() >> 40) * (1.0 / 16777216.0)); }
+float rng::uniform() {
+    return static_cast<float>((next() >> 40) * (1.0 / 16777216.0));
+}
 
 static float hash2(int x, int y, uint32_t seed) {
     uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
@@ -97,7 +101,8 @@ rgba canvas::get(int x, int y) const {
 }
 
 void canvas::draw(const canvas& src, float dx, float dy, float scale, float opacity, bool mirror) {
-    int w = static_cast<int>(std::ceil(src.w() * scale)), h = static_cast<int>(std::ceil(src.h() * scale));
+    int w = static_cast<int>(std::ceil(src.w() * scale)),
+        h = static_cast<int>(std::ceil(src.h() * scale));
     int ox = static_cast<int>(std::floor(dx)), oy = static_cast<int>(std::floor(dy));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -108,10 +113,15 @@ void canvas::draw(const canvas& src, float dx, float dy, float scale, float opac
                 c = src.get(mirror ? src.w() - 1 - x : x, y);
             } else {
                 // box filter over the source pixels this target pixel covers
-                float sx0 = x / scale, sx1 = (x + 1) / scale, sy0 = y / scale, sy1 = (y + 1) / scale;
+                float sx0 = x / scale, sx1 = (x + 1) / scale, sy0 = y / scale,
+                      sy1 = (y + 1) / scale;
                 float r = 0, g = 0, b = 0, a = 0, n = 0;
-                for (int sy = static_cast<int>(sy0); sy < std::max(static_cast<int>(sy0) + 1, static_cast<int>(std::ceil(sy1))); ++sy)
-                    for (int sx = static_cast<int>(sx0); sx < std::max(static_cast<int>(sx0) + 1, static_cast<int>(std::ceil(sx1))); ++sx) {
+                for (int sy = static_cast<int>(sy0);
+                     sy < std::max(static_cast<int>(sy0) + 1, static_cast<int>(std::ceil(sy1)));
+                     ++sy)
+                    for (int sx = static_cast<int>(sx0);
+                         sx < std::max(static_cast<int>(sx0) + 1, static_cast<int>(std::ceil(sx1)));
+                         ++sx) {
                         int ux = mirror ? src.w() - 1 - sx : sx;
                         if (ux < 0 || sy < 0 || ux >= src.w() || sy >= src.h()) continue;
                         const float* p = &src.px_[(static_cast<size_t>(sy) * src.w() + ux) * 4];
@@ -197,7 +207,9 @@ canvas canvas::load_png(const std::string& path) {
     return out;
 }
 
-float sd_circle(vec2 p, vec2 c, float r) { return length(p - c) - r; }
+float sd_circle(vec2 p, vec2 c, float r) {
+    return length(p - c) - r;
+}
 
 float sd_segment(vec2 p, vec2 a, vec2 b) {
     vec2 pa = p - a, ba = b - a;
@@ -257,13 +269,15 @@ float sd_polygon(vec2 p, const std::vector<vec2>& v) {
         float dd = dot(e, e);
         vec2 b = w - e * (dd > 1e-9f ? std::clamp(dot(w, e) / dd, 0.0f, 1.0f) : 0.0f);
         d = std::min(d, dot(b, b));
-        bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
 }
 
-float sd_ring(vec2 p, vec2 c, float r, float thick) { return std::fabs(length(p - c) - r) - thick * 0.5f; }
+float sd_ring(vec2 p, vec2 c, float r, float thick) {
+    return std::fabs(length(p - c) - r) - thick * 0.5f;
+}
 
 box bounds_of(const std::vector<vec2>& v, float pad) {
     box b{1e9f, 1e9f, -1e9f, -1e9f};
@@ -280,7 +294,8 @@ canvas make_strip(const std::vector<canvas>& frames) {
     if (frames.empty()) return canvas(1, 1);
     int w = frames[0].w(), h = frames[0].h();
     canvas out(w * static_cast<int>(frames.size()), h);
-    for (size_t i = 0; i < frames.size(); ++i) out.draw(frames[i], static_cast<float>(w * i), 0);
+    for (size_t i = 0; i < frames.size(); ++i)
+        out.draw(frames[i], static_cast<float>(w * i), 0);
     return out;
 }
 

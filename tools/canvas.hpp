@@ -12,17 +12,31 @@ namespace gen {
 struct vec2 {
     float x = 0, y = 0;
 };
-inline vec2 operator+(vec2 a, vec2 b) { return {a.x + b.x, a.y + b.y}; }
-inline vec2 operator-(vec2 a, vec2 b) { return {a.x - b.x, a.y - b.y}; }
-inline vec2 operator*(vec2 a, float s) { return {a.x * s, a.y * s}; }
-inline float dot(vec2 a, vec2 b) { return a.x * b.x + a.y * b.y; }
-inline float cross(vec2 a, vec2 b) { return a.x * b.y - a.y * b.x; }
-inline float length(vec2 a) { return std::sqrt(dot(a, a)); }
+inline vec2 operator+(vec2 a, vec2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline vec2 operator-(vec2 a, vec2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline vec2 operator*(vec2 a, float s) {
+    return {a.x * s, a.y * s};
+}
+inline float dot(vec2 a, vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline float cross(vec2 a, vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+inline float length(vec2 a) {
+    return std::sqrt(dot(a, a));
+}
 inline vec2 normalize(vec2 a) {
     float l = length(a);
     return l > 1e-6f ? a * (1.0f / l) : vec2{0, 0};
 }
-inline vec2 lerp(vec2 a, vec2 b, float t) { return a + (b - a) * t; }
+inline vec2 lerp(vec2 a, vec2 b, float t) {
+    return a + (b - a) * t;
+}
 inline vec2 rotate(vec2 a, float deg) {
     float r = deg * 3.14159265f / 180.0f, c = std::cos(r), s = std::sin(r);
     return {a.x * c - a.y * s, a.x * s + a.y * c};
@@ -44,14 +58,14 @@ struct box {
 
 // Deterministic random numbers (splitmix64), so every run writes the same bytes.
 class rng {
-public:
+  public:
     explicit rng(uint64_t seed) : s_(seed) {}
     uint64_t next();
     float uniform(); // 0..1
     float range(float a, float b) { return a + (b - a) * uniform(); }
     int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
 
-private:
+  private:
     uint64_t s_;
 };
 // Smooth value noise in 0..1, for clouds, rock and water.
@@ -61,7 +75,7 @@ float fbm(float x, float y, uint32_t seed, int octaves);
 enum class blend { over, add };
 
 class canvas {
-public:
+  public:
     canvas() = default;
     canvas(int w, int h);
     int w() const { return w_; }
@@ -89,13 +103,15 @@ public:
             }
     }
     template <class Sdf> void fill(box bounds, Sdf sdf, rgba c, blend b = blend::over) {
-        fill(bounds, sdf, [c](vec2) { return c; }, b);
+        fill(
+            bounds, sdf, [c](vec2) { return c; }, b);
     }
     // Soft glow: coverage falls off smoothly over `soft` pixels outside the shape.
     template <class Sdf> void glow(box bounds, Sdf sdf, rgba c, float soft, blend b = blend::add) {
         box g{bounds.x0 - soft, bounds.y0 - soft, bounds.x1 + soft, bounds.y1 + soft};
         int x0 = std::max(0, static_cast<int>(g.x0)), y0 = std::max(0, static_cast<int>(g.y0));
-        int x1 = std::min(w_ - 1, static_cast<int>(g.x1)), y1 = std::min(h_ - 1, static_cast<int>(g.y1));
+        int x1 = std::min(w_ - 1, static_cast<int>(g.x1)),
+            y1 = std::min(h_ - 1, static_cast<int>(g.y1));
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 float d = sdf(vec2{x + 0.5f, y + 0.5f});
@@ -119,7 +135,7 @@ public:
 
     const std::vector<float>& data() const { return px_; }
 
-private:
+  private:
     int w_ = 0, h_ = 0;
     std::vector<float> px_; // premultiplied RGBA
 };
@@ -135,7 +151,9 @@ float sd_polygon(vec2 p, const std::vector<vec2>& v);
 float sd_ring(vec2 p, vec2 c, float r, float thick);
 
 box bounds_of(const std::vector<vec2>& v, float pad = 0);
-inline box circle_box(vec2 c, float r) { return {c.x - r, c.y - r, c.x + r, c.y + r}; }
+inline box circle_box(vec2 c, float r) {
+    return {c.x - r, c.y - r, c.x + r, c.y + r};
+}
 inline box capsule_box(vec2 a, vec2 b, float r) {
     return {std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r,
             std::max(a.y, b.y) + r};

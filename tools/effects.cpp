@@ -35,15 +35,23 @@ canvas hit_frame(int i, int n) {
     // flash
     if (i < 3) {
         float r = 30 + i * 18;
-        c.glow(circle_box(o, r), [&](vec2 p) { return sd_circle(p, o, r * 0.4f); }, with_alpha(hex(0xffe08a), 0.9f), r);
+        c.glow(
+            circle_box(o, r), [&](vec2 p) { return sd_circle(p, o, r * 0.4f); },
+            with_alpha(hex(0xffe08a), 0.9f), r);
     }
     auto s = star(o, 8, 78 * grow, 26 * grow, 0.2f + t * 0.3f);
-    c.fill(bounds_of(s, 2), [&](vec2 p) { return sd_polygon(p, s); }, with_alpha(hex(0xff7a1a), 0.9f * fade));
+    c.fill(
+        bounds_of(s, 2), [&](vec2 p) { return sd_polygon(p, s); },
+        with_alpha(hex(0xff7a1a), 0.9f * fade));
     auto s2 = star(o, 8, 54 * grow, 16 * grow, 0.6f + t * 0.3f);
-    c.fill(bounds_of(s2, 2), [&](vec2 p) { return sd_polygon(p, s2); }, with_alpha(hex(0xffe14a), fade));
+    c.fill(
+        bounds_of(s2, 2), [&](vec2 p) { return sd_polygon(p, s2); },
+        with_alpha(hex(0xffe14a), fade));
     if (i < n - 2) {
         float r = 16 * (1 - t) + 4;
-        c.fill(circle_box(o, r), [&](vec2 p) { return sd_circle(p, o, r); }, with_alpha(hex(0xffffff), fade));
+        c.fill(
+            circle_box(o, r), [&](vec2 p) { return sd_circle(p, o, r); },
+            with_alpha(hex(0xffffff), fade));
     }
     // streaks flying out
     rng rr(77);
@@ -52,8 +60,9 @@ canvas hit_frame(int i, int n) {
         float d0 = 30 + 70 * t, d1 = d0 + 18 * (1 - t) + 6;
         vec2 dir{std::cos(a), std::sin(a)};
         vec2 a0 = o + dir * d0, a1 = o + dir * d1;
-        c.fill(capsule_box(a0, a1, 3), [&](vec2 p) { return sd_capsule(p, a0, a1, 2.5f, 0.8f); },
-               with_alpha(hex(0xfff2b0), fade));
+        c.fill(
+            capsule_box(a0, a1, 3), [&](vec2 p) { return sd_capsule(p, a0, a1, 2.5f, 0.8f); },
+            with_alpha(hex(0xfff2b0), fade));
     }
     return c;
 }
@@ -75,19 +84,24 @@ canvas block_frame(int i, int n) {
         vec2 d = rotate({r * 0.55f, 0}, k * 60.0f + 30);
         auto hx = star(o + d * (0.6f + 0.4f * t), 3, 16, 16, 0);
         std::vector<vec2> hexv;
-        for (int j = 0; j < 6; ++j) hexv.push_back(o + d * (0.6f + 0.4f * t) + rotate({14, 0}, j * 60.0f));
-        c.fill(bounds_of(hexv, 2), [&](vec2 p) { return std::fabs(sd_polygon(p, hexv)) - 1.5f; },
-               with_alpha(hex(0x8fd4ff), 0.8f * fade));
+        for (int j = 0; j < 6; ++j)
+            hexv.push_back(o + d * (0.6f + 0.4f * t) + rotate({14, 0}, j * 60.0f));
+        c.fill(
+            bounds_of(hexv, 2), [&](vec2 p) { return std::fabs(sd_polygon(p, hexv)) - 1.5f; },
+            with_alpha(hex(0x8fd4ff), 0.8f * fade));
     }
     if (i < 3) {
-        c.glow(circle_box(o, 20), [&](vec2 p) { return sd_circle(p, o, 14); }, with_alpha(hex(0xffffff), 0.9f), 24);
+        c.glow(
+            circle_box(o, 20), [&](vec2 p) { return sd_circle(p, o, 14); },
+            with_alpha(hex(0xffffff), 0.9f), 24);
     }
     rng rr(31);
     for (int k = 0; k < 8; ++k) {
         float a = rr.range(0, 2 * pi);
         vec2 p0 = o + vec2{std::cos(a), std::sin(a)} * (r + 6 + 30 * t);
-        c.fill(circle_box(p0, 4), [&](vec2 p) { return sd_circle(p, p0, 3 * (1 - t) + 1); },
-               with_alpha(hex(0xe8f8ff), fade));
+        c.fill(
+            circle_box(p0, 4), [&](vec2 p) { return sd_circle(p, p0, 3 * (1 - t) + 1); },
+            with_alpha(hex(0xe8f8ff), fade));
     }
     return c;
 }
@@ -121,7 +135,9 @@ canvas flame_frame(int i, int n) {
         float a = rr.range(pi * 1.05f, pi * 1.95f);
         float d = rr.range(40, 130) * grow;
         vec2 p0 = o + vec2{std::cos(a), std::sin(a)} * d + vec2{0, -20 * t};
-        c.fill(circle_box(p0, 4), [&](vec2 p) { return sd_circle(p, p0, 2.5f); }, with_alpha(hex(0xffe08a), fade));
+        c.fill(
+            circle_box(p0, 4), [&](vec2 p) { return sd_circle(p, p0, 2.5f); },
+            with_alpha(hex(0xffe08a), fade));
     }
     return c;
 }
@@ -131,14 +147,24 @@ void projectile(canvas& c, vec2 o, float spin, float size, float tail) {
     for (int k = 5; k >= 1; --k) {
         vec2 p0 = o - vec2{tail * k * 0.18f, 0};
         float r = size * (0.55f - k * 0.06f);
-        c.fill(circle_box(p0, r), [&](vec2 p) { return sd_circle(p, p0, r); }, with_alpha(hex(0x4ab8ff), 0.16f * (6 - k)));
+        c.fill(
+            circle_box(p0, r), [&](vec2 p) { return sd_circle(p, p0, r); },
+            with_alpha(hex(0x4ab8ff), 0.16f * (6 - k)));
     }
-    c.glow(circle_box(o, size), [&](vec2 p) { return sd_circle(p, o, size * 0.45f); }, with_alpha(hex(0x3a9cff), 0.8f), size * 0.6f);
+    c.glow(
+        circle_box(o, size), [&](vec2 p) { return sd_circle(p, o, size * 0.45f); },
+        with_alpha(hex(0x3a9cff), 0.8f), size * 0.6f);
     auto s = star(o, 4, size, size * 0.28f, spin);
-    c.fill(bounds_of(s, 2), [&](vec2 p) { return sd_polygon(p, s) - 2; }, hex(0x0e2a50));
-    c.fill(bounds_of(s, 2), [&](vec2 p) { return sd_polygon(p, s); },
-           [&](vec2 p) { return mix(hex(0xffffff), hex(0x6cc8ff), std::min(1.0f, length(p - o) / size)); });
-    c.fill(circle_box(o, size * 0.2f), [&](vec2 p) { return sd_circle(p, o, size * 0.16f); }, hex(0x0e2a50));
+    c.fill(
+        bounds_of(s, 2), [&](vec2 p) { return sd_polygon(p, s) - 2; }, hex(0x0e2a50));
+    c.fill(
+        bounds_of(s, 2), [&](vec2 p) { return sd_polygon(p, s); },
+        [&](vec2 p) {
+            return mix(hex(0xffffff), hex(0x6cc8ff), std::min(1.0f, length(p - o) / size));
+        });
+    c.fill(
+        circle_box(o, size * 0.2f), [&](vec2 p) { return sd_circle(p, o, size * 0.16f); },
+        hex(0x0e2a50));
 }
 
 canvas smoke_frame(int i, int n, bool side, uint32_t seed) {
@@ -151,13 +177,21 @@ canvas smoke_frame(int i, int n, bool side, uint32_t seed) {
         float a = rr.range(0, 2 * pi);
         float spread = rr.range(0.3f, 1.0f);
         vec2 base = side ? vec2{100, 90} : vec2{80, 100};
-        vec2 dir = side ? vec2{std::cos(a) * 1.0f, -std::fabs(std::sin(a)) * 0.35f} : vec2{std::cos(a), std::sin(a) * 0.7f - 0.3f};
+        vec2 dir = side ? vec2{std::cos(a) * 1.0f, -std::fabs(std::sin(a)) * 0.35f}
+                        : vec2{std::cos(a), std::sin(a) * 0.7f - 0.3f};
         vec2 p0 = base + dir * ((side ? 80 : 55) * spread * (0.25f + t));
         float r = (side ? 14 : 18) * (0.5f + t) * rr.range(0.7f, 1.2f);
         float g = rr.range(0.82f, 1.0f);
-        c.fill(circle_box(p0, r + 2), [&](vec2 p) { return sd_circle(p, p0, r + 2); }, with_alpha(hex(0x4a4e58), 0.5f * fade));
-        c.fill(circle_box(p0, r), [&](vec2 p) { return sd_circle(p, p0, r); },
-               [&](vec2 p) { return with_alpha(mix(shade(hex(0xe8eaf0), g), hex(0x9aa0ac), std::clamp((p.y - p0.y + r) / (2 * r), 0.0f, 1.0f)), 0.9f * fade); });
+        c.fill(
+            circle_box(p0, r + 2), [&](vec2 p) { return sd_circle(p, p0, r + 2); },
+            with_alpha(hex(0x4a4e58), 0.5f * fade));
+        c.fill(
+            circle_box(p0, r), [&](vec2 p) { return sd_circle(p, p0, r); },
+            [&](vec2 p) {
+                return with_alpha(mix(shade(hex(0xe8eaf0), g), hex(0x9aa0ac),
+                                      std::clamp((p.y - p0.y + r) / (2 * r), 0.0f, 1.0f)),
+                                  0.9f * fade);
+            });
     }
     return c;
 }
@@ -167,17 +201,20 @@ canvas smoke_frame(int i, int n, bool side, uint32_t seed) {
 void make_effects(output& out) {
     {
         std::vector<canvas> f;
-        for (int i = 0; i < 8; ++i) f.push_back(hit_frame(i, 8));
+        for (int i = 0; i < 8; ++i)
+            f.push_back(hit_frame(i, 8));
         out.sprite(assets::spr_hit_effect, "spr_hit_effect", f, 100, 180);
     }
     {
         std::vector<canvas> f;
-        for (int i = 0; i < 8; ++i) f.push_back(block_frame(i, 8));
+        for (int i = 0; i < 8; ++i)
+            f.push_back(block_frame(i, 8));
         out.sprite(assets::spr_block_effect, "spr_block_effect", f, 100, 180);
     }
     {
         std::vector<canvas> f;
-        for (int i = 0; i < 10; ++i) f.push_back(flame_frame(i, 10));
+        for (int i = 0; i < 10; ++i)
+            f.push_back(flame_frame(i, 10));
         out.sprite(assets::spr_orlemko_hard_effect, "spr_orlemko_hard_effect", f, 150, 260);
     }
     // the projectile flies at chest height of the one who throws it; its box is its core
@@ -200,14 +237,18 @@ void make_effects(output& out) {
             float spin = i * pi / 5;
             if (hit) {
                 auto s = star(o, 10, first ? 78 : 60, 22, spin);
-                c.fill(bounds_of(s, 2), [&](vec2 p) { return sd_polygon(p, s); }, with_alpha(hex(0x9fe0ff), first ? 0.9f : 0.6f));
+                c.fill(
+                    bounds_of(s, 2), [&](vec2 p) { return sd_polygon(p, s); },
+                    with_alpha(hex(0x9fe0ff), first ? 0.9f : 0.6f));
             }
             float size = i >= 10 ? 34 - (i - 9) * 8 : 34;
             projectile(c, o, spin, size, 20);
             if (i >= 10) {
                 for (int k = 0; k < 8; ++k) {
                     vec2 d = rotate({40.0f + (i - 9) * 14, 0}, k * 45.0f + i * 10);
-                    c.fill(circle_box(o + d, 5), [&](vec2 p) { return sd_circle(p, o + d, 4); }, with_alpha(hex(0xbfeaff), 0.8f));
+                    c.fill(
+                        circle_box(o + d, 5), [&](vec2 p) { return sd_circle(p, o + d, 4); },
+                        with_alpha(hex(0xbfeaff), 0.8f));
                 }
             }
             f.push_back(c);
@@ -216,12 +257,14 @@ void make_effects(output& out) {
     }
     {
         std::vector<canvas> f;
-        for (int i = 0; i < 8; ++i) f.push_back(smoke_frame(i, 8, false, 401));
+        for (int i = 0; i < 8; ++i)
+            f.push_back(smoke_frame(i, 8, false, 401));
         out.sprite(assets::spr_special1_smoke, "spr_special1_smoke", f, 80, 120);
     }
     {
         std::vector<canvas> f;
-        for (int i = 0; i < 8; ++i) f.push_back(smoke_frame(i, 8, true, 907));
+        for (int i = 0; i < 8; ++i)
+            f.push_back(smoke_frame(i, 8, true, 907));
         out.sprite(assets::spr_special1_sidesmoke, "spr_special1_sidesmoke", f, 100, 100);
     }
 }

@@ -48,10 +48,10 @@ struct style {
         r_fist, r_foot;
     rgba skin, hair, top, trim, belt, pants, shoes, wraps, eye;
     hair_kind hair_k;
-    int sleeves;       // 0 none, 1 to the elbow, 2 long
+    int sleeves; // 0 none, 1 to the elbow, 2 long
     bool shirtless;
     bool shorts;
-    bool shoes_on;     // else bare feet
+    bool shoes_on; // else bare feet
     bool belt_tails;
     bool beard;
     rgba aura;
@@ -61,40 +61,254 @@ struct style {
 
 static const style styles[6] = {
     // tavirel: lean ninja in navy, red headband with long tails
-    {"tavirel", 232, 0.045f, 0.225f, 0.225f, 0.29f, 0.035f, 0.15f, 7, 21, 16, 17, 11, 8.5f, 6,
-     8, 7, 5.5f, 8, 6, hex(0xe8b48a), hex(0x1b1b22), hex(0x26335e), hex(0xc8302e),
-     hex(0x15151a), hex(0x26335e), hex(0x18181f), hex(0xe9e4d8), hex(0x141418),
-     hair_kind::headband, 2, false, false, true, true, false, hex(0x5fb8ff), hex(0xdde8ff), 68},
+    {"tavirel",
+     232,
+     0.045f,
+     0.225f,
+     0.225f,
+     0.29f,
+     0.035f,
+     0.15f,
+     7,
+     21,
+     16,
+     17,
+     11,
+     8.5f,
+     6,
+     8,
+     7,
+     5.5f,
+     8,
+     6,
+     hex(0xe8b48a),
+     hex(0x1b1b22),
+     hex(0x26335e),
+     hex(0xc8302e),
+     hex(0x15151a),
+     hex(0x26335e),
+     hex(0x18181f),
+     hex(0xe9e4d8),
+     hex(0x141418),
+     hair_kind::headband,
+     2,
+     false,
+     false,
+     true,
+     true,
+     false,
+     hex(0x5fb8ff),
+     hex(0xdde8ff),
+     68},
     // orlemko: heavy bald monk, saffron robe, bare arms
-    {"orlemko", 250, 0.042f, 0.215f, 0.215f, 0.30f, 0.03f, 0.145f, 10, 31, 26, 24, 15, 11.5f,
-     8, 12, 10, 8, 11, 7.5f, hex(0xd49a6c), hex(0x2a1a10), hex(0x8e1f2c), hex(0xf0a020),
-     hex(0xf0a020), hex(0x7a1a26), hex(0x5a3a22), hex(0x6a4022), hex(0x160e08), hair_kind::bald,
-     0, false, false, true, false, false, hex(0xff9a2a), hex(0xffd29a), 90},
+    {"orlemko",
+     250,
+     0.042f,
+     0.215f,
+     0.215f,
+     0.30f,
+     0.03f,
+     0.145f,
+     10,
+     31,
+     26,
+     24,
+     15,
+     11.5f,
+     8,
+     12,
+     10,
+     8,
+     11,
+     7.5f,
+     hex(0xd49a6c),
+     hex(0x2a1a10),
+     hex(0x8e1f2c),
+     hex(0xf0a020),
+     hex(0xf0a020),
+     hex(0x7a1a26),
+     hex(0x5a3a22),
+     hex(0x6a4022),
+     hex(0x160e08),
+     hair_kind::bald,
+     0,
+     false,
+     false,
+     true,
+     false,
+     false,
+     hex(0xff9a2a),
+     hex(0xffd29a),
+     90},
     // pelvane: slim and quick, teal top with gold trim, long black ponytail
-    {"pelvane", 214, 0.045f, 0.235f, 0.23f, 0.28f, 0.04f, 0.155f, 5.5f, 16, 12.5f, 14.5f, 9,
-     7, 5, 6, 5.5f, 4.5f, 6.5f, 5, hex(0xf2cfb2), hex(0x121016), hex(0x17a091), hex(0xe8c04a),
-     hex(0xe8c04a), hex(0xefe9dc), hex(0x1a1a1a), hex(0xefe9dc), hex(0x2a1a14),
-     hair_kind::ponytail, 1, false, false, true, false, false, hex(0x6cffd0), hex(0xd8fff4), 62},
+    {"pelvane",
+     214,
+     0.045f,
+     0.235f,
+     0.23f,
+     0.28f,
+     0.04f,
+     0.155f,
+     5.5f,
+     16,
+     12.5f,
+     14.5f,
+     9,
+     7,
+     5,
+     6,
+     5.5f,
+     4.5f,
+     6.5f,
+     5,
+     hex(0xf2cfb2),
+     hex(0x121016),
+     hex(0x17a091),
+     hex(0xe8c04a),
+     hex(0xe8c04a),
+     hex(0xefe9dc),
+     hex(0x1a1a1a),
+     hex(0xefe9dc),
+     hex(0x2a1a14),
+     hair_kind::ponytail,
+     1,
+     false,
+     false,
+     true,
+     false,
+     false,
+     hex(0x6cffd0),
+     hex(0xd8fff4),
+     62},
     // drumelt: short and broad, horned helmet, red beard, steel breastplate, boots
-    {"drumelt", 206, 0.05f, 0.19f, 0.19f, 0.33f, 0.02f, 0.17f, 10, 30, 27, 24, 14, 12, 10, 12,
-     11, 10, 12, 9, hex(0xe3a688), hex(0xc8501e), hex(0x4d6b2e), hex(0x9aa4ac), hex(0x5a3518),
-     hex(0x6b4a2b), hex(0x26201c), hex(0x7a5030), hex(0x1a120c), hair_kind::helmet, 1, false,
-     false, true, false, true, hex(0xffd24a), hex(0xfff0c0), 86},
+    {"drumelt",
+     206,
+     0.05f,
+     0.19f,
+     0.19f,
+     0.33f,
+     0.02f,
+     0.17f,
+     10,
+     30,
+     27,
+     24,
+     14,
+     12,
+     10,
+     12,
+     11,
+     10,
+     12,
+     9,
+     hex(0xe3a688),
+     hex(0xc8501e),
+     hex(0x4d6b2e),
+     hex(0x9aa4ac),
+     hex(0x5a3518),
+     hex(0x6b4a2b),
+     hex(0x26201c),
+     hex(0x7a5030),
+     hex(0x1a120c),
+     hair_kind::helmet,
+     1,
+     false,
+     false,
+     true,
+     false,
+     true,
+     hex(0xffd24a),
+     hex(0xfff0c0),
+     86},
     // bauzeno: tall shirtless kickboxer, purple shorts, white hair in a knot, red hand wraps
-    {"bauzeno", 258, 0.045f, 0.24f, 0.235f, 0.28f, 0.035f, 0.14f, 7.5f, 22, 15, 16, 11, 8.5f,
-     6, 9, 7.5f, 6, 8.5f, 6.5f, hex(0x7b4a2f), hex(0xf2f2f2), hex(0x7b4a2f), hex(0xe8c04a),
-     hex(0xe8c04a), hex(0x6a2c8e), hex(0x7b4a2f), hex(0xc8302e), hex(0x0c0806),
-     hair_kind::white_knot, 0, true, true, false, false, false, hex(0xc27bff), hex(0xf0dcff), 74},
+    {"bauzeno",
+     258,
+     0.045f,
+     0.24f,
+     0.235f,
+     0.28f,
+     0.035f,
+     0.14f,
+     7.5f,
+     22,
+     15,
+     16,
+     11,
+     8.5f,
+     6,
+     9,
+     7.5f,
+     6,
+     8.5f,
+     6.5f,
+     hex(0x7b4a2f),
+     hex(0xf2f2f2),
+     hex(0x7b4a2f),
+     hex(0xe8c04a),
+     hex(0xe8c04a),
+     hex(0x6a2c8e),
+     hex(0x7b4a2f),
+     hex(0xc8302e),
+     hex(0x0c0806),
+     hair_kind::white_knot,
+     0,
+     true,
+     true,
+     false,
+     false,
+     false,
+     hex(0xc27bff),
+     hex(0xf0dcff),
+     74},
     // ruvo: street fighter, spiky orange hair, yellow jacket, jeans, white sneakers
-    {"ruvo", 224, 0.05f, 0.225f, 0.22f, 0.29f, 0.035f, 0.155f, 6.5f, 19, 14.5f, 15.5f, 10, 8,
-     6, 7.5f, 6.5f, 5.5f, 7.5f, 6.5f, hex(0xf0c29a), hex(0xf06a1e), hex(0xf2c230),
-     hex(0x202020), hex(0x202020), hex(0x3b5b9c), hex(0xf4f4f4), hex(0x202020), hex(0x1d1410),
-     hair_kind::spiky, 2, false, false, true, false, false, hex(0xff5a3a), hex(0xffe0c8), 70},
+    {"ruvo",
+     224,
+     0.05f,
+     0.225f,
+     0.22f,
+     0.29f,
+     0.035f,
+     0.155f,
+     6.5f,
+     19,
+     14.5f,
+     15.5f,
+     10,
+     8,
+     6,
+     7.5f,
+     6.5f,
+     5.5f,
+     7.5f,
+     6.5f,
+     hex(0xf0c29a),
+     hex(0xf06a1e),
+     hex(0xf2c230),
+     hex(0x202020),
+     hex(0x202020),
+     hex(0x3b5b9c),
+     hex(0xf4f4f4),
+     hex(0x202020),
+     hex(0x1d1410),
+     hair_kind::spiky,
+     2,
+     false,
+     false,
+     true,
+     false,
+     false,
+     hex(0xff5a3a),
+     hex(0xffe0c8),
+     70},
 };
 
-const style& fighter_style(int fighter) { return styles[fighter - 1]; }
+const style& fighter_style(int fighter) {
+    return styles[fighter - 1];
+}
 
-static float lerpf(float a, float b, float t) { return a + (b - a) * t; }
+static float lerpf(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 pose lerp(const pose& a, const pose& b, float t) {
     pose r = t < 0.5f ? a : b;
@@ -105,8 +319,10 @@ pose lerp(const pose& a, const pose& b, float t) {
     r.head = lerpf(a.head, b.head, t);
     r.an = {lerpf(a.an.sh, b.an.sh, t), lerpf(a.an.el, b.an.el, t)};
     r.af = {lerpf(a.af.sh, b.af.sh, t), lerpf(a.af.el, b.af.el, t)};
-    r.ln = {lerpf(a.ln.hip, b.ln.hip, t), lerpf(a.ln.knee, b.ln.knee, t), lerpf(a.ln.foot, b.ln.foot, t)};
-    r.lf = {lerpf(a.lf.hip, b.lf.hip, t), lerpf(a.lf.knee, b.lf.knee, t), lerpf(a.lf.foot, b.lf.foot, t)};
+    r.ln = {lerpf(a.ln.hip, b.ln.hip, t), lerpf(a.ln.knee, b.ln.knee, t),
+            lerpf(a.ln.foot, b.ln.foot, t)};
+    r.lf = {lerpf(a.lf.hip, b.lf.hip, t), lerpf(a.lf.knee, b.lf.knee, t),
+            lerpf(a.lf.foot, b.lf.foot, t)};
     r.hair = lerpf(a.hair, b.hair, t);
     return r;
 }
@@ -171,10 +387,10 @@ static skeleton solve(const style& s, const pose& p) {
     k.fwd_angle = p.torso + p.rot;
     // whole-body rotation about the pelvis
     if (p.rot != 0) {
-        for (vec2* v : {&k.chest, &k.shoulder, &k.neck, &k.head, &k.sh_n, &k.el_n, &k.wr_n,
-                        &k.fist_n, &k.sh_f, &k.el_f, &k.wr_f, &k.fist_f, &k.hip_n, &k.kn_n,
-                        &k.an_n, &k.toe_n, &k.heel_n, &k.hip_f, &k.kn_f, &k.an_f, &k.toe_f,
-                        &k.heel_f})
+        for (vec2* v :
+             {&k.chest,  &k.shoulder, &k.neck, &k.head,   &k.sh_n,  &k.el_n,  &k.wr_n, &k.fist_n,
+              &k.sh_f,   &k.el_f,     &k.wr_f, &k.fist_f, &k.hip_n, &k.kn_n,  &k.an_n, &k.toe_n,
+              &k.heel_n, &k.hip_f,    &k.kn_f, &k.an_f,   &k.toe_f, &k.heel_f})
             *v = rotate(*v, p.rot);
         k.head_angle += p.rot;
     }
@@ -208,7 +424,8 @@ static float stand_pelvis(const style& s) {
     static std::array<float, 6> cache{};
     static std::once_flag once;
     std::call_once(once, [] {
-        for (int i = 0; i < 6; ++i) cache[i] = lowest(styles[i], solve(styles[i], stance()));
+        for (int i = 0; i < 6; ++i)
+            cache[i] = lowest(styles[i], solve(styles[i], stance()));
     });
     return cache[&s - styles];
 }
@@ -247,48 +464,59 @@ struct painter {
         for (auto& q : ps) {
             vec2 a = map(q.a), b = map(q.b);
             float ra = q.ra * sc + ow, rb = q.rb * sc + ow;
-            c.fill(capsule_box(a, b, std::max(ra, rb)),
-                   [&](vec2 p) { return sd_capsule(p, a, b, ra, rb); },
-                   [&](vec2) { return ink; }, blend::over, op);
+            c.fill(
+                capsule_box(a, b, std::max(ra, rb)),
+                [&](vec2 p) { return sd_capsule(p, a, b, ra, rb); }, [&](vec2) { return ink; },
+                blend::over, op);
         }
         for (auto& q : ps) {
             vec2 a = map(q.a), b = map(q.b);
             float ra = q.ra * sc, rb = q.rb * sc;
-            c.fill(capsule_box(a, b, std::max(ra, rb)),
-                   [&](vec2 p) { return sd_capsule(p, a, b, ra, rb); },
-                   [&](vec2 p) { return lit(q.col, p, a, b, std::max(ra, rb)); }, blend::over, op);
+            c.fill(
+                capsule_box(a, b, std::max(ra, rb)),
+                [&](vec2 p) { return sd_capsule(p, a, b, ra, rb); },
+                [&](vec2 p) { return lit(q.col, p, a, b, std::max(ra, rb)); }, blend::over, op);
         }
     }
     void piece1(vec2 a, vec2 b, float ra, float rb, rgba col) { group({{a, b, ra, rb, col}}); }
     // Flat shape without outline, in body coordinates.
     template <class Sdf> void flat(box bb, Sdf sdf, rgba col) {
         box m{ox + bb.x0 * sc, oy + bb.y0 * sc, ox + bb.x1 * sc, oy + bb.y1 * sc};
-        c.fill(m, [&](vec2 p) { return sdf(vec2{(p.x - ox) / sc, (p.y - oy) / sc}) * sc; },
-               [&](vec2) { return col; }, blend::over, op);
+        c.fill(
+            m,
+            [&](vec2 p) {
+                return sdf(vec2{(p.x - ox) / sc, (p.y - oy) / sc}) * sc;
+            },
+            [&](vec2) { return col; }, blend::over, op);
     }
     // Outlined flat polygon in body coordinates.
     void poly(const std::vector<vec2>& v, rgba col, bool outline = true) {
         std::vector<vec2> m;
-        for (auto& p : v) m.push_back(map(p));
+        for (auto& p : v)
+            m.push_back(map(p));
         box bb = bounds_of(m, ow + 1);
         if (outline)
-            c.fill(bb, [&](vec2 p) { return sd_polygon(p, m) - ow; }, [&](vec2) { return ink; },
-                   blend::over, op);
-        c.fill(bb, [&](vec2 p) { return sd_polygon(p, m); },
-               [&](vec2 p) {
-                   float k = 0.95f + 0.1f * dot(normalize(p - m[0]), light);
-                   return shade(col, k);
-               },
-               blend::over, op);
+            c.fill(
+                bb, [&](vec2 p) { return sd_polygon(p, m) - ow; }, [&](vec2) { return ink; },
+                blend::over, op);
+        c.fill(
+            bb, [&](vec2 p) { return sd_polygon(p, m); },
+            [&](vec2 p) {
+                float k = 0.95f + 0.1f * dot(normalize(p - m[0]), light);
+                return shade(col, k);
+            },
+            blend::over, op);
     }
     void disc(vec2 ctr, float r, rgba col, bool outline = true) {
         vec2 m = map(ctr);
         float R = r * sc;
         if (outline)
-            c.fill(circle_box(m, R + ow), [&](vec2 p) { return sd_circle(p, m, R + ow); }, ink,
-                   blend::over);
-        c.fill(circle_box(m, R), [&](vec2 p) { return sd_circle(p, m, R); },
-               [&](vec2 p) { return lit(col, p, m, m, R); }, blend::over, op);
+            c.fill(
+                circle_box(m, R + ow), [&](vec2 p) { return sd_circle(p, m, R + ow); }, ink,
+                blend::over);
+        c.fill(
+            circle_box(m, R), [&](vec2 p) { return sd_circle(p, m, R); },
+            [&](vec2 p) { return lit(col, p, m, m, R); }, blend::over, op);
     }
 };
 
@@ -297,7 +525,7 @@ static void draw_head(painter& pt, const style& s, const skeleton& k, const pose
     float r = s.head * s.height * 0.5f;
     vec2 hc = k.head;
     float ang = k.head_angle;
-    vec2 v = up_dir(ang);                                        // head up
+    vec2 v = up_dir(ang);                                       // head up
     vec2 u{std::cos(ang * pi / 180), std::sin(ang * pi / 180)}; // head forward
     auto L = [&](float x, float y) { return hc + u * (x * r) + v * (-y * r); };
     rgba hair = s.hair;
@@ -309,7 +537,8 @@ static void draw_head(painter& pt, const style& s, const skeleton& k, const pose
         vec2 m1 = root + vec2{-r * 1.1f, r * (0.2f + w) - p.hair * r * 0.8f};
         vec2 e1 = m1 + vec2{-r * 1.0f, r * (0.5f - w) - p.hair * r * 1.2f};
         vec2 e2 = m1 + vec2{-r * 0.7f, r * (0.9f + w) - p.hair * r};
-        pt.group({{root, m1, 3.5f, 3.0f, s.trim}, {m1, e1, 3.0f, 2.0f, s.trim},
+        pt.group({{root, m1, 3.5f, 3.0f, s.trim},
+                  {m1, e1, 3.0f, 2.0f, s.trim},
                   {m1, e2, 3.0f, 2.0f, shade(s.trim, 0.8f)}});
     } else if (s.hair_k == hair_kind::ponytail) {
         float w = std::sin(phase * 2 * pi);
@@ -337,55 +566,69 @@ static void draw_head(painter& pt, const style& s, const skeleton& k, const pose
     // head
     pt.disc(hc, r, s.skin);
     // jaw: a little forward chin
-    pt.flat({hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
-            [&](vec2 q) { return sd_circle(q, L(0.42f, 0.55f), r * 0.48f); }, s.skin);
+    pt.flat(
+        {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
+        [&](vec2 q) { return sd_circle(q, L(0.42f, 0.55f), r * 0.48f); }, s.skin);
 
     if (p.back) {
         // turned away: hair covers the head
         if (s.hair_k != hair_kind::bald && s.hair_k != hair_kind::helmet)
-            pt.flat({hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
-                    [&](vec2 q) { return sd_circle(q, L(0.05f, -0.12f), r * 0.98f); }, hair);
+            pt.flat(
+                {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
+                [&](vec2 q) { return sd_circle(q, L(0.05f, -0.12f), r * 0.98f); }, hair);
     } else {
         // face
         rgba dark = s.eye;
         if (p.face == 2 || p.face == 3) {
             // squeezed shut
-            pt.flat({hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
-                    [&](vec2 q) {
-                        return std::min(sd_segment(q, L(0.32f, -0.16f), L(0.66f, -0.06f)),
-                                        sd_segment(q, L(0.32f, 0.02f), L(0.66f, -0.06f))) -
-                               1.3f;
-                    },
-                    dark);
+            pt.flat(
+                {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
+                [&](vec2 q) {
+                    return std::min(sd_segment(q, L(0.32f, -0.16f), L(0.66f, -0.06f)),
+                                    sd_segment(q, L(0.32f, 0.02f), L(0.66f, -0.06f))) -
+                           1.3f;
+                },
+                dark);
         } else {
-            pt.flat({hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
-                    [&](vec2 q) { return sd_ellipse(q, L(0.54f, -0.06f), {r * 0.1f, r * 0.15f}); },
-                    dark);
-            pt.flat({hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
-                    [&](vec2 q) { return sd_circle(q, L(0.57f, -0.11f), r * 0.035f); },
-                    hex(0xffffff));
+            pt.flat(
+                {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
+                [&](vec2 q) {
+                    return sd_ellipse(q, L(0.54f, -0.06f), {r * 0.1f, r * 0.15f});
+                },
+                dark);
+            pt.flat(
+                {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
+                [&](vec2 q) { return sd_circle(q, L(0.57f, -0.11f), r * 0.035f); }, hex(0xffffff));
         }
         // eyebrow, angry slant
-        rgba brow = s.hair_k == hair_kind::bald ? hex(0x3a2414) : (s.hair_k == hair_kind::helmet ? s.hair : shade(hair, 0.9f));
+        rgba brow = s.hair_k == hair_kind::bald
+                        ? hex(0x3a2414)
+                        : (s.hair_k == hair_kind::helmet ? s.hair : shade(hair, 0.9f));
         if (s.hair_k == hair_kind::white_knot) brow = hex(0xdddddd);
         float bw = s.hair_k == hair_kind::bald || s.hair_k == hair_kind::helmet ? 2.2f : 1.6f;
-        pt.flat({hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
-                [&](vec2 q) { return sd_segment(q, L(0.3f, -0.36f), L(0.74f, -0.22f)) - bw; }, brow);
+        pt.flat(
+            {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
+            [&](vec2 q) { return sd_segment(q, L(0.3f, -0.36f), L(0.74f, -0.22f)) - bw; }, brow);
         // nose
-        pt.flat({hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
-                [&](vec2 q) {
-                    return sd_polygon(q, {L(0.86f, -0.12f), L(1.1f, 0.16f), L(0.86f, 0.2f)});
-                },
-                shade(s.skin, 0.92f));
+        pt.flat(
+            {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
+            [&](vec2 q) {
+                return sd_polygon(q, {L(0.86f, -0.12f), L(1.1f, 0.16f), L(0.86f, 0.2f)});
+            },
+            shade(s.skin, 0.92f));
         // mouth
         if (p.face == 1 || p.face == 2) {
-            pt.flat({hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
-                    [&](vec2 q) { return sd_ellipse(q, L(0.7f, 0.44f), {r * 0.14f, r * 0.12f}); },
-                    hex(0x5a1010));
+            pt.flat(
+                {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
+                [&](vec2 q) {
+                    return sd_ellipse(q, L(0.7f, 0.44f), {r * 0.14f, r * 0.12f});
+                },
+                hex(0x5a1010));
         } else {
-            pt.flat({hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
-                    [&](vec2 q) { return sd_segment(q, L(0.58f, 0.44f), L(0.84f, 0.4f)) - 1.1f; },
-                    shade(s.skin, 0.55f));
+            pt.flat(
+                {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
+                [&](vec2 q) { return sd_segment(q, L(0.58f, 0.44f), L(0.84f, 0.4f)) - 1.1f; },
+                shade(s.skin, 0.55f));
         }
         // ear
         pt.disc(L(-0.12f, 0.05f), r * 0.2f, shade(s.skin, 0.95f));
@@ -398,26 +641,30 @@ static void draw_head(painter& pt, const style& s, const skeleton& k, const pose
         vec2 a = L(front_x, front_y), b = L(-1.0f, back_y);
         vec2 n = normalize(vec2{-(b - a).y, (b - a).x});
         if (dot(L(0, -1) - a, n) > 0) n = n * -1.0f; // n points away from the crown
-        pt.c.fill({pt.ox + hb.x0 * pt.sc, pt.oy + hb.y0 * pt.sc, pt.ox + hb.x1 * pt.sc, pt.oy + hb.y1 * pt.sc},
-                  [&](vec2 q0) {
-                      vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
-                      float dc = sd_circle(q, hc + v * (r * 0.06f) - u * (r * 0.04f), r * 1.08f);
-                      float dp = dot(q - a, n);
-                      return std::max(dc, dp) * pt.sc - pt.ow;
-                  },
-                  [&](vec2) { return ink; }, blend::over, pt.op);
-        pt.c.fill({pt.ox + hb.x0 * pt.sc, pt.oy + hb.y0 * pt.sc, pt.ox + hb.x1 * pt.sc, pt.oy + hb.y1 * pt.sc},
-                  [&](vec2 q0) {
-                      vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
-                      float dc = sd_circle(q, hc + v * (r * 0.06f) - u * (r * 0.04f), r * 1.08f);
-                      float dp = dot(q - a, n);
-                      return std::max(dc, dp) * pt.sc;
-                  },
-                  [&](vec2 q0) {
-                      vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
-                      return painter::lit(hair, q, hc, hc, r * 1.1f);
-                  },
-                  blend::over, pt.op);
+        pt.c.fill(
+            {pt.ox + hb.x0 * pt.sc, pt.oy + hb.y0 * pt.sc, pt.ox + hb.x1 * pt.sc,
+             pt.oy + hb.y1 * pt.sc},
+            [&](vec2 q0) {
+                vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
+                float dc = sd_circle(q, hc + v * (r * 0.06f) - u * (r * 0.04f), r * 1.08f);
+                float dp = dot(q - a, n);
+                return std::max(dc, dp) * pt.sc - pt.ow;
+            },
+            [&](vec2) { return ink; }, blend::over, pt.op);
+        pt.c.fill(
+            {pt.ox + hb.x0 * pt.sc, pt.oy + hb.y0 * pt.sc, pt.ox + hb.x1 * pt.sc,
+             pt.oy + hb.y1 * pt.sc},
+            [&](vec2 q0) {
+                vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
+                float dc = sd_circle(q, hc + v * (r * 0.06f) - u * (r * 0.04f), r * 1.08f);
+                float dp = dot(q - a, n);
+                return std::max(dc, dp) * pt.sc;
+            },
+            [&](vec2 q0) {
+                vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
+                return painter::lit(hair, q, hc, hc, r * 1.1f);
+            },
+            blend::over, pt.op);
     };
 
     switch (s.hair_k) {
@@ -427,27 +674,35 @@ static void draw_head(painter& pt, const style& s, const skeleton& k, const pose
         pt.poly({L(-0.2f, -0.9f), L(0.15f, -1.35f), L(0.3f, -0.85f)}, hair);
         pt.poly({L(-0.6f, -0.7f), L(-0.55f, -1.25f), L(-0.1f, -0.95f)}, hair);
         // band
-        pt.c.fill({pt.ox + hb.x0 * pt.sc, pt.oy + hb.y0 * pt.sc, pt.ox + hb.x1 * pt.sc, pt.oy + hb.y1 * pt.sc},
-                  [&](vec2 q0) {
-                      vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
-                      float dc = sd_circle(q, hc, r * 1.06f);
-                      float y = dot(q - hc, v * -1.0f) / r; // local y (down)
-                      float band = std::fabs(y + 0.42f) - 0.15f;
-                      return std::max(dc, band * r) * pt.sc;
-                  },
-                  [&](vec2) { return s.trim; }, blend::over, pt.op);
+        pt.c.fill(
+            {pt.ox + hb.x0 * pt.sc, pt.oy + hb.y0 * pt.sc, pt.ox + hb.x1 * pt.sc,
+             pt.oy + hb.y1 * pt.sc},
+            [&](vec2 q0) {
+                vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
+                float dc = sd_circle(q, hc, r * 1.06f);
+                float y = dot(q - hc, v * -1.0f) / r; // local y (down)
+                float band = std::fabs(y + 0.42f) - 0.15f;
+                return std::max(dc, band * r) * pt.sc;
+            },
+            [&](vec2) { return s.trim; }, blend::over, pt.op);
         pt.disc(L(-0.95f, -0.35f), 3.2f, s.trim);
         break;
     }
     case hair_kind::bald: {
         // shine and a little stubble line at the back
-        pt.flat(hb, [&](vec2 q) { return sd_ellipse(q, L(-0.05f, -0.62f), {r * 0.32f, r * 0.16f}); },
-                with_alpha(hex(0xffffff), 0.45f));
-        pt.flat(hb,
-                [&](vec2 q) {
-                    return std::max(sd_circle(q, hc, r * 1.0f), -sd_circle(q, hc + u * (r * 0.25f), r * 1.02f));
-                },
-                with_alpha(s.hair, 0.5f));
+        pt.flat(
+            hb,
+            [&](vec2 q) {
+                return sd_ellipse(q, L(-0.05f, -0.62f), {r * 0.32f, r * 0.16f});
+            },
+            with_alpha(hex(0xffffff), 0.45f));
+        pt.flat(
+            hb,
+            [&](vec2 q) {
+                return std::max(sd_circle(q, hc, r * 1.0f),
+                                -sd_circle(q, hc + u * (r * 0.25f), r * 1.02f));
+            },
+            with_alpha(s.hair, 0.5f));
         break;
     }
     case hair_kind::ponytail: {
@@ -464,26 +719,30 @@ static void draw_head(painter& pt, const style& s, const skeleton& k, const pose
         pt.poly({L(0.55f, 0.22f), L(1.05f, 0.18f), L(1.12f, 0.42f), L(0.7f, 0.4f)},
                 shade(s.hair, 0.85f));
         // helmet dome
-        pt.c.fill({pt.ox + hb.x0 * pt.sc, pt.oy + hb.y0 * pt.sc, pt.ox + hb.x1 * pt.sc, pt.oy + hb.y1 * pt.sc},
-                  [&](vec2 q0) {
-                      vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
-                      float dc = sd_circle(q, hc - v * (r * -0.05f), r * 1.12f);
-                      float y = dot(q - hc, v * -1.0f) / r;
-                      return std::max(dc, (y + 0.28f) * r) * pt.sc - pt.ow;
-                  },
-                  [&](vec2) { return ink; }, blend::over, pt.op);
-        pt.c.fill({pt.ox + hb.x0 * pt.sc, pt.oy + hb.y0 * pt.sc, pt.ox + hb.x1 * pt.sc, pt.oy + hb.y1 * pt.sc},
-                  [&](vec2 q0) {
-                      vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
-                      float dc = sd_circle(q, hc - v * (r * -0.05f), r * 1.12f);
-                      float y = dot(q - hc, v * -1.0f) / r;
-                      return std::max(dc, (y + 0.28f) * r) * pt.sc;
-                  },
-                  [&](vec2 q0) {
-                      vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
-                      return painter::lit(s.trim, q, hc, hc, r * 1.1f);
-                  },
-                  blend::over, pt.op);
+        pt.c.fill(
+            {pt.ox + hb.x0 * pt.sc, pt.oy + hb.y0 * pt.sc, pt.ox + hb.x1 * pt.sc,
+             pt.oy + hb.y1 * pt.sc},
+            [&](vec2 q0) {
+                vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
+                float dc = sd_circle(q, hc - v * (r * -0.05f), r * 1.12f);
+                float y = dot(q - hc, v * -1.0f) / r;
+                return std::max(dc, (y + 0.28f) * r) * pt.sc - pt.ow;
+            },
+            [&](vec2) { return ink; }, blend::over, pt.op);
+        pt.c.fill(
+            {pt.ox + hb.x0 * pt.sc, pt.oy + hb.y0 * pt.sc, pt.ox + hb.x1 * pt.sc,
+             pt.oy + hb.y1 * pt.sc},
+            [&](vec2 q0) {
+                vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
+                float dc = sd_circle(q, hc - v * (r * -0.05f), r * 1.12f);
+                float y = dot(q - hc, v * -1.0f) / r;
+                return std::max(dc, (y + 0.28f) * r) * pt.sc;
+            },
+            [&](vec2 q0) {
+                vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
+                return painter::lit(s.trim, q, hc, hc, r * 1.1f);
+            },
+            blend::over, pt.op);
         // rim
         pt.group({{L(-1.15f, -0.3f), L(1.05f, -0.3f), 3.2f, 3.2f, shade(s.trim, 0.8f)}});
         // horns
@@ -544,9 +803,11 @@ void draw_fighter(canvas& c, int fighter, const pose& p0, float ox, float oy, fl
         if (s.hair_k == hair_kind::bald) ps.back().col = F(s.skin);
         pt.group(ps);
         if (s.sleeves == 2)
-            pt.group({{lerp(el, wr, 0.7f), lerp(el, wr, 0.8f), s.r_wrist + 2.5f, s.r_wrist + 2.5f, F(s.trim)}});
+            pt.group({{lerp(el, wr, 0.7f), lerp(el, wr, 0.8f), s.r_wrist + 2.5f, s.r_wrist + 2.5f,
+                       F(s.trim)}});
         if (s.hair_k == hair_kind::bald) // wrist guards
-            pt.group({{lerp(el, wr, 0.55f), lerp(el, wr, 0.95f), s.r_wrist + 2, s.r_wrist + 1.5f, F(s.wraps)}});
+            pt.group({{lerp(el, wr, 0.55f), lerp(el, wr, 0.95f), s.r_wrist + 2, s.r_wrist + 1.5f,
+                       F(s.wraps)}});
     };
     auto leg = [&](vec2 hip, vec2 kn, vec2 an, vec2 toe, vec2 heel, bool is_far) {
         auto F = [&](rgba c0) { return is_far ? far(c0) : c0; };
@@ -557,9 +818,11 @@ void draw_fighter(canvas& c, int fighter, const pose& p0, float ox, float oy, fl
                       {kn, an, s.r_knee, s.r_ankle, F(s.skin)},
                       {heel, toe, s.r_foot, s.r_foot * 0.8f, F(foot)}});
             pt.group({{hip, hem, s.r_thigh + 3, s.r_thigh + 2.5f, F(s.pants)}});
-            pt.group({{lerp(kn, an, 0.78f), lerp(kn, an, 1.0f), s.r_ankle + 1.5f, s.r_ankle + 1.5f, F(s.wraps)}});
+            pt.group({{lerp(kn, an, 0.78f), lerp(kn, an, 1.0f), s.r_ankle + 1.5f, s.r_ankle + 1.5f,
+                       F(s.wraps)}});
             pt.group({{lerp(hem, hip, 0.02f), hem, s.r_thigh + 3.2f, s.r_thigh + 2.7f, F(s.trim)}});
-            pt.group({{lerp(hip, hem, 0.0f), lerp(hip, hem, 0.85f), s.r_thigh + 2.8f, s.r_thigh + 2.3f, F(s.pants)}});
+            pt.group({{lerp(hip, hem, 0.0f), lerp(hip, hem, 0.85f), s.r_thigh + 2.8f,
+                       s.r_thigh + 2.3f, F(s.pants)}});
         } else {
             float wide = s.belt_tails ? 2.5f : (s.hair_k == hair_kind::bald ? 4.0f : 0.0f);
             pt.group({{hip, kn, s.r_thigh + wide, s.r_knee + wide, F(s.pants)},
@@ -571,7 +834,8 @@ void draw_fighter(canvas& c, int fighter, const pose& p0, float ox, float oy, fl
                 pt.group({{lerp(kn, an, 0.55f), an, s.r_ankle + 3, s.r_ankle + 3, F(s.shoes)},
                           {heel, toe, s.r_foot + 1, s.r_foot, F(s.shoes)}});
             if (s.belt_tails) // wrapped shins
-                pt.group({{lerp(kn, an, 0.65f), an, s.r_ankle + 2.5f, s.r_ankle + 1.5f, F(s.wraps)}});
+                pt.group(
+                    {{lerp(kn, an, 0.65f), an, s.r_ankle + 2.5f, s.r_ankle + 1.5f, F(s.wraps)}});
         }
     };
 
@@ -581,7 +845,7 @@ void draw_fighter(canvas& c, int fighter, const pose& p0, float ox, float oy, fl
         rgba top = (s.shirtless || s.hair_k == hair_kind::bald) ? s.skin : s.top;
         pt.group({{P, C, s.r_waist, s.r_chest, top}});
         box tb{std::min(P.x, C.x) - 45, std::min(P.y, C.y) - 45, std::max(P.x, C.x) + 45,
-              std::max(P.y, C.y) + 45};
+               std::max(P.y, C.y) + 45};
         auto inside = [&](vec2 q) { return sd_capsule(q, P, C, s.r_waist, s.r_chest); };
         vec2 up = normalize(C - P);
         // forward of the spine, in the torso's own frame
@@ -589,98 +853,126 @@ void draw_fighter(canvas& c, int fighter, const pose& p0, float ox, float oy, fl
         vec2 fw{std::cos(ta), std::sin(ta)};
         if (s.shirtless) {
             // pecs and abs
-            pt.flat(tb,
-                    [&](vec2 q) {
-                        return std::max(inside(q) + 1.5f,
-                                        sd_segment(q, C + fw * (s.r_chest * 0.25f) - up * (s.r_chest * 0.55f),
-                                                   C + fw * (s.r_chest * 0.95f) - up * (s.r_chest * 0.35f)) -
-                                            1.2f);
-                    },
-                    shade(s.skin, 0.7f));
+            pt.flat(
+                tb,
+                [&](vec2 q) {
+                    return std::max(
+                        inside(q) + 1.5f,
+                        sd_segment(q, C + fw * (s.r_chest * 0.25f) - up * (s.r_chest * 0.55f),
+                                   C + fw * (s.r_chest * 0.95f) - up * (s.r_chest * 0.35f)) -
+                            1.2f);
+                },
+                shade(s.skin, 0.7f));
             for (int i = 0; i < 3; ++i) {
                 float t = 0.25f + i * 0.17f;
                 vec2 a = lerp(P, C, t) + fw * (s.r_waist * 0.45f);
-                pt.flat(tb,
-                        [&](vec2 q) { return std::max(inside(q) + 1, sd_segment(q, a, a + fw * 7.0f) - 1.0f); },
-                        shade(s.skin, 0.72f));
+                pt.flat(
+                    tb,
+                    [&](vec2 q) {
+                        return std::max(inside(q) + 1, sd_segment(q, a, a + fw * 7.0f) - 1.0f);
+                    },
+                    shade(s.skin, 0.72f));
             }
         } else if (s.hair_k == hair_kind::headband || s.hair_k == hair_kind::ponytail) {
             // gi lapel / trim: a V from the neck down the front
             vec2 n0 = k.neck + fw * 2.0f, v1 = lerp(P, C, 0.35f) + fw * (s.r_waist * 0.75f);
-            pt.flat(tb,
+            pt.flat(
+                tb,
+                [&](vec2 q) {
+                    return std::max(inside(q) + 0.5f, std::min(sd_segment(q, n0 - fw * 6.0f, v1),
+                                                               sd_segment(q, n0 + fw * 9.0f, v1)) -
+                                                          2.2f);
+                },
+                s.trim);
+            if (s.hair_k == hair_kind::headband)
+                pt.flat(
+                    tb,
                     [&](vec2 q) {
                         return std::max(inside(q) + 0.5f,
-                                        std::min(sd_segment(q, n0 - fw * 6.0f, v1), sd_segment(q, n0 + fw * 9.0f, v1)) - 2.2f);
+                                        sd_polygon(q, {n0 - fw * 5.0f, n0 + fw * 8.0f, v1}));
                     },
-                    s.trim);
-            if (s.hair_k == hair_kind::headband)
-                pt.flat(tb,
-                        [&](vec2 q) {
-                            return std::max(inside(q) + 0.5f,
-                                            sd_polygon(q, {n0 - fw * 5.0f, n0 + fw * 8.0f, v1}));
-                        },
-                        hex(0x15151a));
+                    hex(0x15151a));
         } else if (s.hair_k == hair_kind::bald) {
             // bare chest, a robe wrapped round the waist and a sash over one shoulder
             float tl = length(k.neck - P);
-            pt.flat(tb, [&](vec2 q) { return std::max(inside(q) + 0.3f, dot(q - P, up) - tl * 0.34f); }, s.top);
+            pt.flat(
+                tb, [&](vec2 q) { return std::max(inside(q) + 0.3f, dot(q - P, up) - tl * 0.34f); },
+                s.top);
             vec2 a = C - fw * (s.r_chest * 0.9f) + up * (s.r_chest * 0.55f);
             vec2 b = lerp(P, C, 0.3f) + fw * (s.r_waist * 1.1f);
-            pt.flat(tb, [&](vec2 q) { return std::max(inside(q) + 0.3f, sd_segment(q, a, b) - 9.0f); }, s.trim);
-            pt.flat(tb,
-                    [&](vec2 q) { return std::max(inside(q) + 0.3f, std::fabs(sd_segment(q, a, b) - 9.0f) - 1.5f); },
-                    shade(s.trim, 0.6f));
+            pt.flat(
+                tb, [&](vec2 q) { return std::max(inside(q) + 0.3f, sd_segment(q, a, b) - 9.0f); },
+                s.trim);
+            pt.flat(
+                tb,
+                [&](vec2 q) {
+                    return std::max(inside(q) + 0.3f, std::fabs(sd_segment(q, a, b) - 9.0f) - 1.5f);
+                },
+                shade(s.trim, 0.6f));
             for (int i = 0; i < 8; ++i) {
                 float t2 = i / 7.0f;
-                vec2 bead = lerp(k.neck + fw * 3.0f - up * 3.0f, C + fw * (s.r_chest * 0.85f) - up * 4.0f, t2);
+                vec2 bead = lerp(k.neck + fw * 3.0f - up * 3.0f,
+                                 C + fw * (s.r_chest * 0.85f) - up * 4.0f, t2);
                 bead = bead - up * (std::sin(t2 * pi) * 5.0f);
                 pt.disc(bead, 2.8f, hex(0x5a2e14));
             }
         } else if (s.hair_k == hair_kind::helmet) {
             // breastplate
-            pt.flat(tb,
-                    [&](vec2 q) {
-                        return std::max(inside(q) + 2.0f,
-                                        sd_circle(q, C + fw * (s.r_chest * 0.2f) - up * 3.0f, s.r_chest * 0.95f));
-                    },
-                    s.trim);
-            pt.flat(tb,
-                    [&](vec2 q) {
-                        return std::max(inside(q) + 2.0f,
-                                        sd_segment(q, C + fw * (s.r_chest * 0.2f) + up * (s.r_chest * 0.6f),
-                                                   C + fw * (s.r_chest * 0.2f) - up * (s.r_chest * 0.8f)) - 1.2f);
-                    },
-                    shade(s.trim, 0.7f));
+            pt.flat(
+                tb,
+                [&](vec2 q) {
+                    return std::max(
+                        inside(q) + 2.0f,
+                        sd_circle(q, C + fw * (s.r_chest * 0.2f) - up * 3.0f, s.r_chest * 0.95f));
+                },
+                s.trim);
+            pt.flat(
+                tb,
+                [&](vec2 q) {
+                    return std::max(
+                        inside(q) + 2.0f,
+                        sd_segment(q, C + fw * (s.r_chest * 0.2f) + up * (s.r_chest * 0.6f),
+                                   C + fw * (s.r_chest * 0.2f) - up * (s.r_chest * 0.8f)) -
+                            1.2f);
+                },
+                shade(s.trim, 0.7f));
             pt.disc(C + fw * (s.r_chest * 0.55f) - up * 2.0f, 3, hex(0xd8d8d8));
         } else if (s.hair_k == hair_kind::spiky) {
             // open jacket over a white tee, black stripe on the jacket
             vec2 n0 = k.neck + fw * 5.0f, v1 = lerp(P, C, 0.1f) + fw * (s.r_waist * 0.9f);
-            pt.flat(tb,
-                    [&](vec2 q) {
-                        return std::max(inside(q) + 0.5f,
-                                        sd_polygon(q, {n0, n0 + fw * 30.0f, v1 + fw * 30.0f, v1}));
-                    },
-                    hex(0xf2f2f2));
-            pt.flat(tb,
-                    [&](vec2 q) { return std::max(inside(q) + 0.5f, sd_segment(q, n0, v1) - 2.5f); },
-                    s.trim);
-            pt.flat(tb,
-                    [&](vec2 q) {
-                        return std::max(inside(q) + 0.5f,
-                                        sd_segment(q, lerp(P, C, 0.9f) - fw * 14.0f, lerp(P, C, 0.2f) - fw * 10.0f) - 3.0f);
-                    },
-                    s.trim);
+            pt.flat(
+                tb,
+                [&](vec2 q) {
+                    return std::max(inside(q) + 0.5f,
+                                    sd_polygon(q, {n0, n0 + fw * 30.0f, v1 + fw * 30.0f, v1}));
+                },
+                hex(0xf2f2f2));
+            pt.flat(
+                tb,
+                [&](vec2 q) { return std::max(inside(q) + 0.5f, sd_segment(q, n0, v1) - 2.5f); },
+                s.trim);
+            pt.flat(
+                tb,
+                [&](vec2 q) {
+                    return std::max(inside(q) + 0.5f, sd_segment(q, lerp(P, C, 0.9f) - fw * 14.0f,
+                                                                 lerp(P, C, 0.2f) - fw * 10.0f) -
+                                                          3.0f);
+                },
+                s.trim);
         }
         // belt
         vec2 bc = lerp(P, C, s.hair_k == hair_kind::bald ? 0.3f : 0.16f);
         if (!s.shirtless) {
-            pt.flat(tb,
-                    [&](vec2 q) {
-                        float band = std::fabs(dot(q - bc, up)) - (s.hair_k == hair_kind::helmet ? 6.0f : 4.5f);
-                        return std::max(inside(q) + 0.2f, band);
-                    },
-                    s.belt);
-            if (s.hair_k == hair_kind::helmet) pt.disc(bc + fw * (s.r_waist * 0.7f), 4.5f, hex(0xe8c04a));
+            pt.flat(
+                tb,
+                [&](vec2 q) {
+                    float band =
+                        std::fabs(dot(q - bc, up)) - (s.hair_k == hair_kind::helmet ? 6.0f : 4.5f);
+                    return std::max(inside(q) + 0.2f, band);
+                },
+                s.belt);
+            if (s.hair_k == hair_kind::helmet)
+                pt.disc(bc + fw * (s.r_waist * 0.7f), 4.5f, hex(0xe8c04a));
         }
     };
     auto pelvis = [&]() {
@@ -688,7 +980,8 @@ void draw_fighter(canvas& c, int fighter, const pose& p0, float ox, float oy, fl
         pt.group({{k.hip_f, k.hip_n, s.r_hip, s.r_hip, pc}});
         if (s.shorts) {
             vec2 up = normalize(C - P);
-            pt.group({{P + up * (s.r_hip * 0.6f) - vec2{s.r_hip * 0.8f, 0}, P + up * (s.r_hip * 0.6f) + vec2{s.r_hip * 0.8f, 0}, 3.5f, 3.5f, s.trim}});
+            pt.group({{P + up * (s.r_hip * 0.6f) - vec2{s.r_hip * 0.8f, 0},
+                       P + up * (s.r_hip * 0.6f) + vec2{s.r_hip * 0.8f, 0}, 3.5f, 3.5f, s.trim}});
         }
     };
 
@@ -719,7 +1012,9 @@ void draw_fighter(canvas& c, int fighter, const pose& p0, float ox, float oy, fl
 // ---------------------------------------------------------------------------------------------
 // Poses and moves
 
-static pose stance() { return pose{}; }
+static pose stance() {
+    return pose{};
+}
 
 static pose breathe(float ph) {
     pose p = stance();
@@ -760,12 +1055,18 @@ static vec2 effector_pos(const style& s, const pose& p, effector e) {
     float py = p.air ? -stand_pelvis(s) - p.lift : -lowest(s, k) - p.lift;
     vec2 off{p.x, py};
     switch (e) {
-    case effector::near_fist: return k.fist_n + off;
-    case effector::far_fist: return k.fist_f + off;
-    case effector::near_foot: return k.toe_n + off;
-    case effector::far_foot: return k.toe_f + off;
-    case effector::both_fists: return lerp(k.fist_n, k.fist_f, 0.5f) + off;
-    default: return off;
+    case effector::near_fist:
+        return k.fist_n + off;
+    case effector::far_fist:
+        return k.fist_f + off;
+    case effector::near_foot:
+        return k.toe_n + off;
+    case effector::far_foot:
+        return k.toe_f + off;
+    case effector::both_fists:
+        return lerp(k.fist_n, k.fist_f, 0.5f) + off;
+    default:
+        return off;
     }
 }
 
@@ -776,7 +1077,8 @@ static anim strike(int frames, float peak, float hold, pose chamber, pose hit, p
     a.frames = frames;
     pose ready = stance();
     float tc = std::max(0.6f, peak - 1);
-    a.keys = {{0, ready}, {tc, chamber}, {peak, hit}, {peak + hold, follow}, {(float)frames - 1, ready}};
+    a.keys = {
+        {0, ready}, {tc, chamber}, {peak, hit}, {peak + hold, follow}, {(float)frames - 1, ready}};
     if (peak <= 0.6f) a.keys.erase(a.keys.begin() + 1);
     a.f.strike = e;
     a.f.swoosh_from = peak - 0.01f;
@@ -1002,7 +1304,8 @@ static anim heavy_roundhouse(int frames, float peak, float hold) {
     w.back = false;
     w.ln = {30, 90, 60};
     w.an = {70, 60};
-    anim a = strike(frames, peak, hold, w, roundhouse_hit(118), roundhouse_hit(96), effector::near_foot);
+    anim a =
+        strike(frames, peak, hold, w, roundhouse_hit(118), roundhouse_hit(96), effector::near_foot);
     a.keys.insert(a.keys.begin() + 1, {peak - 1.6f, crouch(0.5f)});
     a.f.afterimage = true;
     a.f.swoosh_to = peak + hold + 0.01f;
@@ -1029,7 +1332,8 @@ static anim double_palm(int frames, float peak, float hold) {
     h.far_arm_front = true;
     anim a;
     a.frames = frames;
-    a.keys = {{0, stance()}, {1, g}, {peak - 1, g2}, {peak, h}, {peak + hold, h}, {(float)frames - 1, stance()}};
+    a.keys = {{0, stance()}, {1, g},           {peak - 1, g2},
+              {peak, h},     {peak + hold, h}, {(float)frames - 1, stance()}};
     a.f.strike = effector::both_fists;
     a.f.swoosh_from = peak - 0.01f;
     a.f.swoosh_to = peak + 0.01f;
@@ -1056,7 +1360,8 @@ static anim hammer(int frames, float peak, float hold) {
     h.far_arm_front = true;
     anim a;
     a.frames = frames;
-    a.keys = {{0, stance()}, {peak - 1, w}, {peak, h}, {peak + hold, h}, {(float)frames - 1, stance()}};
+    a.keys = {
+        {0, stance()}, {peak - 1, w}, {peak, h}, {peak + hold, h}, {(float)frames - 1, stance()}};
     a.f.strike = effector::both_fists;
     a.f.swoosh_from = peak - 0.01f;
     a.f.swoosh_to = peak + 0.01f;
@@ -1072,7 +1377,13 @@ static anim flurry(int frames) {
     a.frames = frames;
     pose hi = roundhouse_hit(118), mid = front_kick_hit(88), lo = roundhouse_hit(70);
     pose hi2 = spin_kick_hit(110);
-    a.keys = {{0, roundhouse_chamber()}, {1, mid}, {2, hi}, {3, lo}, {4, hi2}, {5, roundhouse_chamber()}, {(float)frames - 1, stance()}};
+    a.keys = {{0, roundhouse_chamber()},
+              {1, mid},
+              {2, hi},
+              {3, lo},
+              {4, hi2},
+              {5, roundhouse_chamber()},
+              {(float)frames - 1, stance()}};
     a.f.strike = effector::near_foot;
     a.f.swoosh_from = 0.99f;
     a.f.swoosh_to = 4.01f;
@@ -1099,7 +1410,8 @@ static anim axe_kick(int frames, float peak, float hold) {
     h.face = 1;
     anim a;
     a.frames = frames;
-    a.keys = {{0, stance()}, {peak - 1, up}, {peak, h}, {peak + hold, h}, {(float)frames - 1, stance()}};
+    a.keys = {
+        {0, stance()}, {peak - 1, up}, {peak, h}, {peak + hold, h}, {(float)frames - 1, stance()}};
     a.f.strike = effector::near_foot;
     a.f.swoosh_from = peak - 0.01f;
     a.f.swoosh_to = peak + hold + 0.01f;
@@ -1123,7 +1435,12 @@ static anim dragon_uppercut(int frames, float peak, float hold) {
     f.an = {178, 4};
     anim a;
     a.frames = frames;
-    a.keys = {{0, stance()}, {peak - 1, c}, {peak, h}, {peak + hold, f}, {peak + hold + 1.5f, crouch(0.5f)}, {(float)frames - 1, stance()}};
+    a.keys = {{0, stance()},
+              {peak - 1, c},
+              {peak, h},
+              {peak + hold, f},
+              {peak + hold + 1.5f, crouch(0.5f)},
+              {(float)frames - 1, stance()}};
     a.f.strike = effector::near_fist;
     a.f.swoosh_from = peak - 0.01f;
     a.f.swoosh_to = peak + hold + 0.01f;
@@ -1190,9 +1507,11 @@ static anim flying_kick(int frames, float from, float to, int kind) {
     anim a;
     a.frames = frames;
     float mid = (from + to) * 0.5f;
-    a.keys = {{0, c}, {std::max(0.5f, from), h}, {std::max(mid, to - 0.5f), h}, {(float)frames - 1, c}};
+    a.keys = {
+        {0, c}, {std::max(0.5f, from), h}, {std::max(mid, to - 0.5f), h}, {(float)frames - 1, c}};
     if (from < 0.6f) a.keys.erase(a.keys.begin());
-    a.f.strike = kind == 2 ? effector::near_foot : (kind == 3 ? effector::both_fists : effector::near_foot);
+    a.f.strike =
+        kind == 2 ? effector::near_foot : (kind == 3 ? effector::both_fists : effector::near_foot);
     a.f.swoosh_from = from - 0.01f;
     a.f.swoosh_to = to + 0.01f;
     a.f.flash_from = from - 0.01f;
@@ -1460,20 +1779,32 @@ struct move_set {
 static move_set moves_of(int fighter) {
     switch (fighter) {
     case 1: // tavirel: jab, roundhouse, spinning kick; heavy roundhouse strictly 2-5 / at 4
-        return {jab(6, 2), roundhouse(6, 2, 1, 100), spin_kick(7, 2, 1), heavy_roundhouse(8, 3, 1.6f),
-                flying_kick(6, 1.2f, 3.6f, 0), true};
+        return {jab(6, 2),
+                roundhouse(6, 2, 1, 100),
+                spin_kick(7, 2, 1),
+                heavy_roundhouse(8, 3, 1.6f),
+                flying_kick(6, 1.2f, 3.6f, 0),
+                true};
     case 2: // orlemko: palm jab, cross, uppercut; double palm at 4
-        return {jab(6, 2), cross(6, 2), uppercut(7, 2), double_palm(8, 4, 1), flying_kick(6, 0.6f, 2.8f, 2), true};
+        return {jab(6, 2),
+                cross(6, 2),
+                uppercut(7, 2),
+                double_palm(8, 4, 1),
+                flying_kick(6, 0.6f, 2.8f, 2),
+                true};
     case 3: // pelvane (0.5): quick front kick, high roundhouse; axe kick strictly 1-4
-        return {front_kick(6, 1, 1.5f), roundhouse(6, 1.5f, 1.5f, 118), {}, axe_kick(8, 2, 1),
-                flying_kick(6, 0.6f, 2.5f, 4), false};
+        return {front_kick(6, 1, 1.5f), roundhouse(6, 1.5f, 1.5f, 118), {},
+                axe_kick(8, 2, 1),      flying_kick(6, 0.6f, 2.5f, 4),  false};
     case 4: // drumelt: hook, cross, headbutt; hammer smash at 2
-        return {jab(6, 2), cross(6, 2), headbutt(7, 2), hammer(8, 2, 1), flying_kick(6, 0.6f, 2.8f, 3), true};
+        return {
+            jab(6, 2), cross(6, 2), headbutt(7, 2), hammer(8, 2, 1), flying_kick(6, 0.6f, 2.8f, 3),
+            true};
     case 5: // bauzeno: teep, low kick, spinning kick strictly 3-6; kick storm strictly 0-5
-        return {teep(6, 2), low_kick(6, 2, 0.8f), spin_kick(8, 4, 1.4f), flurry(8),
-                flying_kick(6, 2.4f, 4.6f, 2), true};
+        return {teep(6, 2), low_kick(6, 2, 0.8f),          spin_kick(8, 4, 1.4f),
+                flurry(8),  flying_kick(6, 2.4f, 4.6f, 2), true};
     default: // ruvo: jab, sweep, rising uppercut at 2
-        return {jab(6, 2), sweep(6, 2), {}, dragon_uppercut(8, 2, 1), flying_kick(6, 1.2f, 3.6f, 1), false};
+        return {jab(6, 2), sweep(6, 2), {}, dragon_uppercut(8, 2, 1), flying_kick(6, 1.2f, 3.6f, 1),
+                false};
     }
 }
 
@@ -1482,7 +1813,8 @@ static move_set moves_of(int fighter) {
 
 constexpr int frame_w = 400, frame_h = 340, origin_x = 200, origin_y = 320;
 
-static void swoosh(canvas& c, const style& s, const anim& a, float t, effector e, float ox, float oy) {
+static void swoosh(canvas& c, const style& s, const anim& a, float t, effector e, float ox,
+                   float oy) {
     const int n = 10;
     std::vector<vec2> path;
     for (int i = 0; i <= n; ++i) {
@@ -1493,9 +1825,10 @@ static void swoosh(canvas& c, const style& s, const anim& a, float t, effector e
         float k = (i + 1.0f) / n;
         vec2 p0 = path[i], p1 = path[i + 1];
         float r0 = 1 + 9 * (i / (float)n), r1 = 1 + 9 * k;
-        c.fill(capsule_box(p0, p1, std::max(r0, r1)),
-               [&](vec2 p) { return sd_capsule(p, p0, p1, r0, r1); },
-               with_alpha(s.swoosh, 0.12f + 0.4f * k), blend::over);
+        c.fill(
+            capsule_box(p0, p1, std::max(r0, r1)),
+            [&](vec2 p) { return sd_capsule(p, p0, p1, r0, r1); },
+            with_alpha(s.swoosh, 0.12f + 0.4f * k), blend::over);
     }
 }
 
@@ -1507,8 +1840,10 @@ static void impact_star(canvas& c, vec2 at, float r, rgba col) {
         v.push_back(at + vec2{std::cos(ang) * rr, std::sin(ang) * rr});
     }
     box b = bounds_of(v, 2);
-    c.glow(b, [&](vec2 p) { return sd_polygon(p, v); }, with_alpha(col, 0.5f), 8);
-    c.fill(b, [&](vec2 p) { return sd_polygon(p, v); }, with_alpha(hex(0xffffff), 0.95f));
+    c.glow(
+        b, [&](vec2 p) { return sd_polygon(p, v); }, with_alpha(col, 0.5f), 8);
+    c.fill(
+        b, [&](vec2 p) { return sd_polygon(p, v); }, with_alpha(hex(0xffffff), 0.95f));
 }
 
 static void dust(canvas& c, float cx, float gy, float spread, uint64_t seed) {
@@ -1517,12 +1852,17 @@ static void dust(canvas& c, float cx, float gy, float spread, uint64_t seed) {
         float x = cx + r.range(-spread, spread);
         float rad = r.range(6, 14);
         float y = gy - rad * 0.6f - r.range(0, 6);
-        c.fill(circle_box({x, y}, rad), [&](vec2 p) { return sd_circle(p, {x, y}, rad); },
-               with_alpha(hex(0xd8cbb4), 0.55f));
+        c.fill(
+            circle_box({x, y}, rad),
+            [&](vec2 p) {
+                return sd_circle(p, {x, y}, rad);
+            },
+            with_alpha(hex(0xd8cbb4), 0.55f));
     }
 }
 
-static void aura(canvas& c, const style& s, int fighter, const pose& p, int frame, float ox, float oy) {
+static void aura(canvas& c, const style& s, int fighter, const pose& p, int frame, float ox,
+                 float oy) {
     // a flickering glow round the figure that streams upward like flame, a light between the
     // palms and sparks rising
     canvas mask(c.w(), c.h());
@@ -1551,24 +1891,35 @@ static void aura(canvas& c, const style& s, int fighter, const pose& p, int fram
             if (best <= 0) continue;
             float flick = 0.55f + 0.45f * fbm(x * 0.05f, (y + frame * 18) * 0.045f, 7, 3);
             float v = best * flick * pulse;
-            glow.put(x, y, mix(s.aura, hex(0xffffff), v * v * 0.6f), std::min(1.0f, v * 1.3f), blend::over);
+            glow.put(x, y, mix(s.aura, hex(0xffffff), v * v * 0.6f), std::min(1.0f, v * 1.3f),
+                     blend::over);
         }
     c.draw(glow, 0, 0, 1, 0.85f);
     skeleton k = solve(s, p);
     float py = -lowest(s, k) - p.lift;
     vec2 palms = lerp(k.fist_n, k.fist_f, 0.5f) + vec2{ox + p.x, oy + py};
     float r = 9 + 3 * std::sin(frame / 6.0f * 2 * pi);
-    c.glow(circle_box(palms, r), [&](vec2 q) { return sd_circle(q, palms, r); }, with_alpha(s.aura, 0.9f), 22);
+    c.glow(
+        circle_box(palms, r), [&](vec2 q) { return sd_circle(q, palms, r); },
+        with_alpha(s.aura, 0.9f), 22);
     rng rg(1234 + fighter * 17);
     for (int i = 0; i < 22; ++i) {
         float x = ox + rg.range(-80, 80);
         float base = rg.range(0, 1);
         float y = oy - std::fmod(base * 280 + frame * 30.0f, 280.0f);
         float rad = rg.range(1.5f, 3.5f);
-        c.glow(circle_box({x, y}, rad), [&](vec2 q) { return sd_circle(q, {x, y}, rad); },
-               with_alpha(s.aura, 0.8f), 6);
-        c.fill(circle_box({x, y}, rad), [&](vec2 q) { return sd_circle(q, {x, y}, rad * 0.6f); },
-               hex(0xffffff));
+        c.glow(
+            circle_box({x, y}, rad),
+            [&](vec2 q) {
+                return sd_circle(q, {x, y}, rad);
+            },
+            with_alpha(s.aura, 0.8f), 6);
+        c.fill(
+            circle_box({x, y}, rad),
+            [&](vec2 q) {
+                return sd_circle(q, {x, y}, rad * 0.6f);
+            },
+            hex(0xffffff));
     }
 }
 
@@ -1579,9 +1930,12 @@ static canvas render_frame(int fighter, const anim& a, int i, uint64_t seed) {
     pose p = sample(a, static_cast<float>(i));
     float t = static_cast<float>(i);
     if (a.f.shadow) {
-        c.fill({ox - 70, oy - 8, ox + 70, oy + 8},
-               [&](vec2 q) { return sd_ellipse(q, {ox + p.x * 0.5f, oy - 1}, {s.box_w * 0.65f, 6}); },
-               with_alpha(hex(0x000000), 0.28f));
+        c.fill(
+            {ox - 70, oy - 8, ox + 70, oy + 8},
+            [&](vec2 q) {
+                return sd_ellipse(q, {ox + p.x * 0.5f, oy - 1}, {s.box_w * 0.65f, 6});
+            },
+            with_alpha(hex(0x000000), 0.28f));
     }
     if (a.f.aura > 0) aura(c, s, fighter, p, i, ox, oy);
     bool striking = a.f.strike != effector::none && t >= a.f.swoosh_from && t <= a.f.swoosh_to;

@@ -15,22 +15,32 @@
 
 namespace gen {
 
-void output::sprite(int number, const std::string& name, const std::vector<canvas>& frames,
-                    int xo, int yo, int bl, int bt, int br, int bb) {
+void output::sprite(int number, const std::string& name, const std::vector<canvas>& frames, int xo,
+                    int yo, int bl, int bt, int br, int bb) {
     if (frames.empty()) throw std::runtime_error("sprite " + name + " has no frames");
     for (auto& f : frames)
         if (f.w() != frames[0].w() || f.h() != frames[0].h())
             throw std::runtime_error("sprite " + name + " has frames of different sizes");
     std::string file = name + ".png";
     make_strip(frames).save_png(path(file));
-    sprite_record r{number, name, file, static_cast<int>(frames.size()), frames[0].w(),
-                    frames[0].h(), xo, yo, bl, bt, br, bb};
+    sprite_record r{number,
+                    name,
+                    file,
+                    static_cast<int>(frames.size()),
+                    frames[0].w(),
+                    frames[0].h(),
+                    xo,
+                    yo,
+                    bl,
+                    bt,
+                    br,
+                    bb};
     std::lock_guard<std::mutex> lock(m_);
     sprites_.push_back(r);
 }
 
-void output::sprite(int number, const std::string& name, const std::vector<canvas>& frames,
-                    int xo, int yo) {
+void output::sprite(int number, const std::string& name, const std::vector<canvas>& frames, int xo,
+                    int yo) {
     sprite(number, name, frames, xo, yo, 0, 0, frames.at(0).w() - 1, frames.at(0).h() - 1);
 }
 
@@ -86,21 +96,26 @@ void output::font(font_record fr, const canvas& atlas) {
 
 template <class Rec, class Table>
 static void check(const char* kind, std::vector<Rec>& recs, const Table& table) {
-    std::sort(recs.begin(), recs.end(), [](const Rec& a, const Rec& b) { return a.number < b.number; });
+    std::sort(recs.begin(), recs.end(),
+              [](const Rec& a, const Rec& b) { return a.number < b.number; });
     std::map<int, std::string> made;
     for (auto& r : recs) {
         if (!made.emplace(r.number, r.name).second)
-            throw std::runtime_error(std::string(kind) + " " + std::to_string(r.number) + " made twice");
+            throw std::runtime_error(std::string(kind) + " " + std::to_string(r.number) +
+                                     " made twice");
     }
     for (const auto& e : table) {
         auto it = made.find(e.number);
         if (it == made.end())
-            throw std::runtime_error(std::string(kind) + " " + e.name + " (" + std::to_string(e.number) + ") was not made");
+            throw std::runtime_error(std::string(kind) + " " + e.name + " (" +
+                                     std::to_string(e.number) + ") was not made");
         if (it->second != e.name)
-            throw std::runtime_error(std::string(kind) + " " + std::to_string(e.number) + " is " + it->second + ", the table says " + e.name);
+            throw std::runtime_error(std::string(kind) + " " + std::to_string(e.number) + " is " +
+                                     it->second + ", the table says " + e.name);
     }
     if (made.size() != std::size(table))
-        throw std::runtime_error(std::string(kind) + ": made " + std::to_string(made.size()) + ", the table has " + std::to_string(std::size(table)));
+        throw std::runtime_error(std::string(kind) + ": made " + std::to_string(made.size()) +
+                                 ", the table has " + std::to_string(std::size(table)));
 }
 
 void output::write_manifest() const {
@@ -124,11 +139,12 @@ void output::write_manifest() const {
           << s.w << ' ' << s.h << ' ' << s.xo << ' ' << s.yo << ' ' << s.bl << ' ' << s.bt << ' '
           << s.br << ' ' << s.bb << '\n';
     f << "# sound number name file\n";
-    for (auto& s : sounds) f << "sound " << s.number << ' ' << s.name << ' ' << s.file << '\n';
+    for (auto& s : sounds)
+        f << "sound " << s.number << ' ' << s.name << ' ' << s.file << '\n';
     f << "# background number name file width height\n";
     for (auto& b : backgrounds)
-        f << "background " << b.number << ' ' << b.name << ' ' << b.file << ' ' << b.w << ' '
-          << b.h << '\n';
+        f << "background " << b.number << ' ' << b.name << ' ' << b.file << ' ' << b.w << ' ' << b.h
+          << '\n';
     f << "# font number name atlas line_height, then its glyphs: font code x y w h xoff yoff "
          "advance\n";
     for (auto& ft : fonts) {
@@ -144,15 +160,21 @@ void output::write_manifest() const {
 // ---------------------------------------------------------------------------------------------
 
 static std::mutex ttf_mutex;
-std::mutex& ttf_lock() { return ttf_mutex; }
+std::mutex& ttf_lock() {
+    return ttf_mutex;
+}
 
 std::string font_path(face f) {
     const std::string dir = "/usr/share/fonts/truetype/dejavu/";
     switch (f) {
-    case face::bold: return dir + "DejaVuSans-Bold.ttf";
-    case face::regular: return dir + "DejaVuSans.ttf";
-    case face::condensed_bold: return dir + "DejaVuSansCondensed-Bold.ttf";
-    case face::serif_bold: return dir + "DejaVuSerif-Bold.ttf";
+    case face::bold:
+        return dir + "DejaVuSans-Bold.ttf";
+    case face::regular:
+        return dir + "DejaVuSans.ttf";
+    case face::condensed_bold:
+        return dir + "DejaVuSansCondensed-Bold.ttf";
+    case face::serif_bold:
+        return dir + "DejaVuSerif-Bold.ttf";
     }
     return dir + "DejaVuSans.ttf";
 }

@@ -35,7 +35,7 @@ struct font_record {
 
 // Everything written so far; jobs run on several threads and add their records here.
 class output {
-public:
+  public:
     explicit output(std::string dir) : dir_(std::move(dir)) {}
     const std::string& dir() const { return dir_; }
     std::string path(const std::string& file) const { return dir_ + "/" + file; }
@@ -53,7 +53,7 @@ public:
     // Writes manifest.txt sorted by number; checks that every table entry was made.
     void write_manifest() const;
 
-private:
+  private:
     std::string dir_;
     mutable std::mutex m_;
     std::vector<sprite_record> sprites_;

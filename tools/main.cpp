@@ -1,5 +1,5 @@
-// asset_gen OUTDIR              writes every sprite, sound, background and font, and OUTDIR/manifest.txt
-// asset_gen --sheet OUT ASSETDIR [FILTER[,FILTER...] [CELL_HEIGHT]]
+// asset_gen OUTDIR              writes every sprite, sound, background and font, and
+// OUTDIR/manifest.txt asset_gen --sheet OUT ASSETDIR [FILTER[,FILTER...] [CELL_HEIGHT]]
 //                               renders every sprite of ASSETDIR (names containing FILTER), all
 //                               frames, labelled, with its collision box and origin, to OUT.png
 #include <SDL.h>
@@ -24,8 +24,10 @@ int generate(const std::string& dir) {
     std::filesystem::create_directories(dir);
     gen::output out(dir);
     std::vector<std::function<void()>> jobs;
-    for (int f = 1; f <= 6; ++f) jobs.push_back([&out, f] { gen::make_fighter(out, f); });
-    for (int n = 1; n <= 15; ++n) jobs.push_back([&out, n] { gen::make_backdrop(out, n); });
+    for (int f = 1; f <= 6; ++f)
+        jobs.push_back([&out, f] { gen::make_fighter(out, f); });
+    for (int n = 1; n <= 15; ++n)
+        jobs.push_back([&out, n] { gen::make_backdrop(out, n); });
     jobs.push_back([&out] { gen::make_screen_backgrounds(out); });
     jobs.push_back([&out] { gen::make_hud(out); });
     jobs.push_back([&out] { gen::make_effects(out); });
@@ -47,7 +49,8 @@ int generate(const std::string& dir) {
                 }
             }
         });
-    for (auto& t : pool) t.join();
+    for (auto& t : pool)
+        t.join();
     int rc = 0;
     for (auto& e : errors)
         if (!e.empty()) {
@@ -63,8 +66,10 @@ int generate(const std::string& dir) {
 
 int main(int argc, char** argv) {
     auto usage = [] {
-        std::fprintf(stderr, "usage: asset_gen OUTDIR\n"
-                             "       asset_gen --sheet OUT.png ASSETDIR [NAME_FILTER[,FILTER...] [CELL_HEIGHT]]\n");
+        std::fprintf(
+            stderr,
+            "usage: asset_gen OUTDIR\n"
+            "       asset_gen --sheet OUT.png ASSETDIR [NAME_FILTER[,FILTER...] [CELL_HEIGHT]]\n");
         return 2;
     };
     if (argc < 2) return usage();
@@ -82,15 +87,19 @@ int main(int argc, char** argv) {
     int rc = 0;
     try {
         if (sheet)
-            gen::render_sheet(argv[2], argv[3], argc > 4 ? argv[4] : "", argc > 5 ? std::atoi(argv[5]) : 200);
+            gen::render_sheet(argv[2], argv[3], argc > 4 ? argv[4] : "",
+                              argc > 5 ? std::atoi(argv[5]) : 200);
         else
             rc = generate(a1);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "asset_gen: %s\n", e.what());
         rc = 1;
     }
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    if (rc == 0) std::printf("asset_gen: %s in %.2f s\n", sheet ? "contact sheet" : "assets", ms / 1000.0);
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+            .count();
+    if (rc == 0)
+        std::printf("asset_gen: %s in %.2f s\n", sheet ? "contact sheet" : "assets", ms / 1000.0);
     IMG_Quit();
     TTF_Quit();
     return rc;

@@ -30,9 +30,10 @@ void render_sheet(const std::string& out_png, const std::string& dir, const std:
         std::string kind;
         if (!(ss >> kind) || kind != "sprite") continue;
         entry e{};
-        if (!(ss >> e.number >> e.name >> e.file >> e.frames >> e.w >> e.h >> e.xo >> e.yo >> e.bl >>
-              e.bt >> e.br >> e.bb))
-            throw std::runtime_error(dir + "/manifest.txt:" + std::to_string(lineno) + ": bad sprite line");
+        if (!(ss >> e.number >> e.name >> e.file >> e.frames >> e.w >> e.h >> e.xo >> e.yo >>
+              e.bl >> e.bt >> e.br >> e.bb))
+            throw std::runtime_error(dir + "/manifest.txt:" + std::to_string(lineno) +
+                                     ": bad sprite line");
         bool match = filter.empty();
         for (size_t a = 0, b; !match && a <= filter.size(); a = b + 1) {
             // several filters separated by commas
@@ -57,7 +58,8 @@ void render_sheet(const std::string& out_png, const std::string& dir, const std:
         const entry& e = list[i];
         float scale = cell_h == 200 ? std::min(1.0f, static_cast<float>(max_cell_h) / e.h)
                                     : static_cast<float>(max_cell_h) / e.h;
-        scale = std::min(scale, static_cast<float>(sheet_w - 2 * pad) / (e.w * e.frames + (e.frames - 1) * 4));
+        scale = std::min(scale, static_cast<float>(sheet_w - 2 * pad) /
+                                    (e.w * e.frames + (e.frames - 1) * 4));
         int cw = static_cast<int>(e.w * e.frames * scale) + (e.frames - 1) * 4;
         int ch = static_cast<int>(e.h * scale) + label_h;
         cw = std::max(cw, 260);
@@ -76,7 +78,8 @@ void render_sheet(const std::string& out_png, const std::string& dir, const std:
     for (auto& p : places) {
         const entry& e = list[p.i];
         canvas strip = canvas::load_png(dir + "/" + e.file);
-        std::string label = std::to_string(e.number) + " " + e.name + " x" + std::to_string(e.frames);
+        std::string label =
+            std::to_string(e.number) + " " + e.name + " x" + std::to_string(e.frames);
         canvas t = text(label, face::bold, 15, hex(0xffffff));
         sheet.draw(t, static_cast<float>(p.x), static_cast<float>(p.y));
         for (int f = 0; f < e.frames; ++f) {
@@ -86,7 +89,8 @@ void render_sheet(const std::string& out_png, const std::string& dir, const std:
             for (int j = 0; j < fh; ++j)
                 for (int k = 0; k < fw; ++k) {
                     bool odd = ((j / 8) + (k / 8)) % 2;
-                    sheet.put(static_cast<int>(fx) + k, static_cast<int>(fy) + j, odd ? hex(0x8a8f98) : hex(0x737881));
+                    sheet.put(static_cast<int>(fx) + k, static_cast<int>(fy) + j,
+                              odd ? hex(0x8a8f98) : hex(0x737881));
                 }
             canvas frame = strip.crop(f * e.w, 0, e.w, e.h);
             sheet.draw(frame, fx, fy, p.scale);
@@ -101,7 +105,8 @@ void render_sheet(const std::string& out_png, const std::string& dir, const std:
                 sheet.put(static_cast<int>(bx0), j, hex(0xff3030), 0.8f);
                 sheet.put(static_cast<int>(bx1), j, hex(0xff3030), 0.8f);
             }
-            int ox = static_cast<int>(fx + e.xo * p.scale), oy = static_cast<int>(fy + e.yo * p.scale);
+            int ox = static_cast<int>(fx + e.xo * p.scale),
+                oy = static_cast<int>(fy + e.yo * p.scale);
             for (int k = -6; k <= 6; ++k) {
                 sheet.put(ox + k, oy, hex(0x30ff60));
                 sheet.put(ox, oy + k, hex(0x30ff60));

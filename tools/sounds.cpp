@@ -60,10 +60,10 @@ vowel mixv(vowel a, vowel b, float t) {
 }
 
 struct voice_kind {
-    float f0;       // speaking pitch
-    float formant;  // vocal tract scale
-    float breath;   // aspiration mixed in
-    float growl;    // rough amplitude modulation
+    float f0;      // speaking pitch
+    float formant; // vocal tract scale
+    float breath;  // aspiration mixed in
+    float growl;   // rough amplitude modulation
 };
 
 // One shout: contours sampled at time fraction u in 0..1.
@@ -107,12 +107,16 @@ float poly_blep(float t, float dt) {
 void normalise(std::vector<float>& s, float peak = 0.89f, float fade_in = 0.005f) {
     size_t fi = std::min<size_t>(s.size() / 4, static_cast<size_t>(fade_in * rate));
     size_t fo = std::min<size_t>(s.size() / 4, rate / 200);
-    for (size_t i = 0; i < fi; ++i) s[i] *= static_cast<float>(i) / fi;
-    for (size_t i = 0; i < fo; ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / fo;
+    for (size_t i = 0; i < fi; ++i)
+        s[i] *= static_cast<float>(i) / fi;
+    for (size_t i = 0; i < fo; ++i)
+        s[s.size() - 1 - i] *= static_cast<float>(i) / fo;
     float m = 0;
-    for (float v : s) m = std::max(m, std::fabs(v));
+    for (float v : s)
+        m = std::max(m, std::fabs(v));
     if (m > 0)
-        for (float& v : s) v *= peak / m;
+        for (float& v : s)
+            v *= peak / m;
 }
 
 std::vector<float> synth(const voice_kind& vk, const shout& sh, uint64_t seed) {
@@ -171,14 +175,18 @@ shout attack_shout() { // "hya!"
             {{0, V_i}, {0.18f, V_i}, {0.32f, V_a}, {1, V_uh}},
             {{0, 1.25f}, {0.3f, 1.45f}, {0.55f, 1.5f}, {1, 1.05f}},
             {{0, 0.35f}, {0.12f, 0.5f}, {0.22f, 1}, {0.6f, 0.9f}, {1, 0}},
-            0.12f, 0.0f, 0.0f};
+            0.12f,
+            0.0f,
+            0.0f};
 }
 shout jump_shout() { // "hup"
     return {0.2f,
             {{0, V_uh}, {0.6f, V_uh}, {1, V_m}},
             {{0, 1.15f}, {1, 0.95f}},
             {{0, 0.3f}, {0.1f, 0.4f}, {0.2f, 1}, {0.6f, 0.7f}, {1, 0}},
-            0.1f, 0.0f, 0.0f};
+            0.1f,
+            0.0f,
+            0.0f};
 }
 shout hurt_shout(int level) {
     if (level == 1) // "uh!"
@@ -186,25 +194,32 @@ shout hurt_shout(int level) {
                 {{0, V_uh}, {1, V_u}},
                 {{0, 1.25f}, {1, 0.95f}},
                 {{0, 0}, {0.08f, 1}, {0.5f, 0.6f}, {1, 0}},
-                0.04f, 0.0f, 0.05f};
+                0.04f,
+                0.0f,
+                0.05f};
     if (level == 2) // "agh!"
         return {0.36f,
                 {{0, V_e}, {0.2f, V_a}, {1, V_uh}},
                 {{0, 1.5f}, {0.25f, 1.6f}, {1, 1.1f}},
                 {{0, 0}, {0.06f, 1}, {0.45f, 0.8f}, {1, 0}},
-                0.05f, 0.01f, 0.15f};
+                0.05f,
+                0.01f,
+                0.15f};
     // "aaargh"
     return {0.6f,
             {{0, V_a}, {0.6f, V_a}, {1, V_o}},
             {{0, 1.7f}, {0.2f, 1.85f}, {0.7f, 1.5f}, {1, 1.1f}},
             {{0, 0}, {0.04f, 1}, {0.6f, 0.85f}, {1, 0}},
-            0.03f, 0.025f, 0.3f};
+            0.03f,
+            0.025f,
+            0.3f};
 }
 
 std::vector<float> noise_burst(float seconds, uint64_t seed) {
     rng r(seed);
     std::vector<float> s(static_cast<size_t>(seconds * rate));
-    for (auto& v : s) v = r.uniform() * 2 - 1;
+    for (auto& v : s)
+        v = r.uniform() * 2 - 1;
     return s;
 }
 
@@ -264,7 +279,8 @@ std::vector<float> click() {
     rng r(3);
     for (size_t i = 0; i < s.size(); ++i) {
         float t = static_cast<float>(i) / rate;
-        s[i] = (std::sin(2 * pi * 2400 * t) * 0.7f + (r.uniform() * 2 - 1) * 0.3f) * std::exp(-t / 0.012f);
+        s[i] = (std::sin(2 * pi * 2400 * t) * 0.7f + (r.uniform() * 2 - 1) * 0.3f) *
+               std::exp(-t / 0.012f);
     }
     normalise(s, 0.7f, 0.0005f);
     return s;
@@ -282,7 +298,8 @@ void make_sounds(output& out) {
         auto v = assets::voices_of(f);
         std::string n = assets::fighter_names[f - 1];
         uint64_t seed = 1000 + f * 10;
-        out.sound(v.attack_sound, "sfx_" + n + "_attack", synth(vk, attack_shout(), seed + 1), rate);
+        out.sound(v.attack_sound, "sfx_" + n + "_attack", synth(vk, attack_shout(), seed + 1),
+                  rate);
         out.sound(v.jump_sound, "sfx_" + n + "_jump", synth(vk, jump_shout(), seed + 2), rate);
         out.sound(v.sfx_hurt1, "sfx_" + n + "_hurt1", synth(vk, hurt_shout(1), seed + 3), rate);
         out.sound(v.sfx_hurt2, "sfx_" + n + "_hurt2", synth(vk, hurt_shout(2), seed + 4), rate);
