@@ -239,11 +239,12 @@ TEST(animation_timing, jumps_falls_and_sparks_last_what_the_rules_need) {
         for (double speed : {player_speed, dummy_speed, 0.4})
             EXPECT_LE(sprite(a.fall).frames / speed, 30.0) << "at " << speed;
     }
-    // sparks run at one frame per game frame and must be gone before long
-    for (int s : {assets::spr_hit_effect, assets::spr_block_effect}) {
-        EXPECT_GE(sprite(s).frames, 6) << sprite(s).name;
-        EXPECT_LE(sprite(s).frames, 12) << sprite(s).name;
-    }
+    // sparks run at one frame per game frame; a hit spark must be gone before the travelling
+    // special's next hit, three frames after the one that made it (positions 1, 4 and 8)
+    EXPECT_GE(sprite(assets::spr_hit_effect).frames, 2);
+    EXPECT_LE(sprite(assets::spr_hit_effect).frames, 3);
+    EXPECT_GE(sprite(assets::spr_block_effect).frames, 6);
+    EXPECT_LE(sprite(assets::spr_block_effect).frames, 12);
     for (int s : {assets::spr_upgbutton, assets::spr_upgbutton_pressed})
         EXPECT_EQ(sprite(s).frames, 5);
     for (int n = 1; n <= 6; ++n)

@@ -2,8 +2,9 @@
 //
 // The sparks are created 70 pixels above the struck fighter's feet; their art sits higher in
 // the frame so the burst shows at chest height. hit_effect and block_effect run at one frame
-// per game frame: 8 frames, gone after 8 game frames, so the next hit of a long window can
-// spark again soon after.
+// per game frame. A hit spark holds back the next one while it stands, and the travelling
+// special's three hits come three and four frames apart, so hit_effect is a sharp 3-frame
+// burst; block_effect, which the effect step's 10 frames pace anyway, plays 8.
 //
 // spr_special1_attack strikes at positions 1 or 2, 4 or 5 and 8 or 9 at one frame per game
 // frame, so it needs 10 frames; it has 12. Its flight animation has 3 frames, so the hit
@@ -201,8 +202,8 @@ canvas smoke_frame(int i, int n, bool side, uint32_t seed) {
 void make_effects(output& out) {
     {
         std::vector<canvas> f;
-        for (int i = 0; i < 8; ++i)
-            f.push_back(hit_frame(i, 8));
+        for (int i = 0; i < 3; ++i)
+            f.push_back(hit_frame(i, 3));
         out.sprite(assets::spr_hit_effect, "spr_hit_effect", f, 100, 180);
     }
     {

@@ -2,6 +2,7 @@
 
 #include "game/assets/objects.hpp"
 #include "game/assets/sounds.hpp"
+#include "game/fighters/special.hpp"
 #include "game/fighters/strike.hpp"
 #include "game/game.hpp"
 
@@ -22,6 +23,7 @@ void player_fighter::on_create() {
     number_ = fighter_number_of_object(object());
     if (number_ == 0) return; // registered under a number the roster does not know
     set_tables(number_);
+    if (number_ == 1) var("special1dir", special1dir);
     img_speed = roster(number_).img_speed;
     // The object's own sprite, so that its first step already has a shape to test the floor
     // with; the step then picks the first animation.
@@ -148,7 +150,9 @@ void player_fighter::block_and_charge() {
         show(chakra);
         if (chackra < 100) chackra += 1;
     } else {
+        const bool let_go = chackraup == 1;
         chackraup = 0;
+        if (let_go) release_special(*this); // a full charge let go may throw the special
     }
 }
 

@@ -17,6 +17,9 @@ public:
 
     int number() const { return number_; }
 
+    // Fighter 1's travelling special: its direction, 1 = to the left, else to the right.
+    real special1dir = 0;
+
 private:
     // Nothing holds the fighter back from running or standing.
     bool free_to_move() const;
