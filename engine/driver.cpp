@@ -310,6 +310,12 @@ bool driver::run_line(const std::string& raw, std::string& error) {
         } else if (!number(a[2], v)) {
             return false;
         }
+        const bool whole = field == "sprite" || field == "facing" ||
+                           (field.size() == 6 && field.compare(0, 5, "timer") == 0);
+        if (whole && std::fabs(v) > 1e9) {
+            error = "value out of range for '" + field + "': '" + a[2] + "'";
+            return false;
+        }
         const auto targets = w_.all(static_cast<int>(onum));
         if (targets.empty()) {
             error = "no instance of '" + oname + "'";

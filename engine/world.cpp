@@ -457,14 +457,14 @@ void world::run_frame() {
         const int n = i.frame_count();
         if (n <= 0) return;
         i.frame = frame_snap(i.frame + i.frame_speed);
-        if (i.frame + frame_tolerance >= n) {
-            while (i.frame + frame_tolerance >= n) i.frame = frame_snap(i.frame - n);
-            if (std::fabs(i.frame) < frame_tolerance) i.frame = 0;
-            i.on_animation_end();
-        } else if (i.frame < -frame_tolerance) {
-            while (i.frame < -frame_tolerance) i.frame = frame_snap(i.frame + n);
-            i.on_animation_end();
-        }
+        if (!std::isfinite(i.frame)) i.frame = 0;
+        const bool past_end = i.frame + frame_tolerance >= n, before_start = i.frame < -frame_tolerance;
+        if (!past_end && !before_start) return;
+        // Wrap keeping the fraction (once per frame, however far a set position lay).
+        i.frame = frame_snap(std::fmod(i.frame, n));
+        if (i.frame < -frame_tolerance) i.frame = frame_snap(i.frame + n);
+        if (std::fabs(i.frame) < frame_tolerance || i.frame + frame_tolerance >= n) i.frame = 0;
+        i.on_animation_end();
     });
 
     // 10. drawing; handlers run even when nothing is shown, since some of them act

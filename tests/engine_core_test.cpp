@@ -214,6 +214,29 @@ TEST_F(engine_test, a_whole_frame_count_wraps_exactly_to_zero) {
     EXPECT_EQ(a->frame, 0.0);
 }
 
+TEST_F(engine_test, a_frame_position_set_far_away_wraps_at_once_instead_of_hanging) {
+    w.start();
+    auto* a = w.create(obj_a, 0, 0);
+    a->sprite = spr_anim; // 5 frames
+    struct row {
+        double frame, speed;
+    } rows[] = {{1e300, 0.4}, {-1e300, 0.4}, {23.5, 0.5}, {-7.5, 0.5}, {2, 1e300}};
+    for (const auto& r : rows) {
+        a->frame = r.frame;
+        a->frame_speed = r.speed;
+        take();
+        w.run_frame();
+        EXPECT_GE(a->frame, 0) << r.frame;
+        EXPECT_LT(a->frame, 5) << r.frame;
+        auto got = only(take(), "a");
+        EXPECT_EQ(std::count(got.begin(), got.end(), "animation_end"), 1) << r.frame;
+    }
+    a->frame = 23.5;
+    a->frame_speed = 0.5;
+    w.run_frame();
+    EXPECT_EQ(a->frame, 4); // 24 wraps to 4, keeping its place in the cycle
+}
+
 TEST_F(engine_test, facing_left_mirrors_the_box_about_the_origin) {
     w.start();
     auto* i = w.create(obj_plain, 100, 200);

@@ -129,6 +129,8 @@ TEST_F(driver_test, a_bad_line_stops_the_run_naming_the_line) {
         {"set probe.wings 3\n", "line 1: 'probe' has no field 'wings'"},
         {"step -2\n", "line 1: bad frame count '-2'"},
         {"set probe.sprite spr_nothing\n", "line 1: unknown sprite 'spr_nothing'"},
+        {"set probe.timer2 1e300\n", "line 1: value out of range for 'timer2'"},
+        {"set probe.sprite -5e18\n", "line 1: value out of range for 'sprite'"},
     };
     for (const auto& r : rows) {
         std::string err;
