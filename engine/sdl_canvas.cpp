@@ -208,8 +208,10 @@ void sdl_canvas::load_all() {
         work();
         for (std::thread& t : pool) t.join();
         try {
-            for (std::size_t i = from; i < to; ++i) // the first bad file in table order
+            for (std::size_t i = from; i < to; ++i) { // the first bad file in table order
                 if (!jobs[i].d.surface) throw asset_error(jobs[i].d.error);
+                check_size(jobs[i].key, jobs[i].path, jobs[i].d.surface);
+            }
             for (std::size_t i = from; i < to; ++i) {
                 images_[jobs[i].key] = upload(jobs[i].path, jobs[i].d);
                 failed_.erase(jobs[i].key);
@@ -220,6 +222,24 @@ void sdl_canvas::load_all() {
             throw;
         }
     }
+}
+
+// An image smaller than the manifest says would draw frames that are not there: the file or
+// the manifest is damaged.
+void sdl_canvas::check_size(std::pair<int, int> key, const std::string& path,
+                            const SDL_Surface* s) const {
+    int need_w = 0, need_h = 0;
+    if (key.first == static_cast<int>(kind::sprite)) {
+        if (const sprite_info* i = assets_.sprite(key.second))
+            need_w = i->frames * i->width, need_h = i->height;
+    } else if (key.first == static_cast<int>(kind::background)) {
+        if (const background_info* b = assets_.background(key.second))
+            need_w = b->width, need_h = b->height;
+    }
+    if (s->w < need_w || s->h < need_h)
+        throw asset_error("image " + path + " is " + std::to_string(s->w) + "x" +
+                          std::to_string(s->h) + ", smaller than the manifest's " +
+                          std::to_string(need_w) + "x" + std::to_string(need_h));
 }
 
 sdl_canvas::image* sdl_canvas::find_image(kind k, int number) {

@@ -93,6 +93,7 @@ private:
     };
 
     image* find_image(kind k, int number);
+    void check_size(std::pair<int, int> key, const std::string& path, const SDL_Surface* s) const;
     static decoded decode(const std::string& path);
     image upload(const std::string& path, decoded& d);
     image load_image(const std::string& file);

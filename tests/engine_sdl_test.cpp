@@ -303,10 +303,13 @@ TEST_F(soft_canvas, a_screenshot_is_a_1280x720_png_of_the_last_frame) {
 
 TEST_F(soft_canvas, missing_or_corrupt_images_name_the_file) {
     std::ofstream(file("corrupt.png")) << "\x89PNG but not really";
-    for (const char* name : {"absent.png", "corrupt.png"}) {
+    // a real 4x4 image that the manifest would have hold five frames
+    write_png(file("short.png"), 4, 4, [](int, int) { return 0xffffffffu; });
+    for (const char* name : {"absent.png", "corrupt.png", "short.png"}) {
         asset_registry reg;
         sprite_info s;
         s.number = 1, s.file = file(name).string(), s.width = s.height = 4;
+        if (std::string(name) == "short.png") s.frames = 5;
         reg.add_sprite(s);
         sdl_canvas c(r_, reg, false);
         try {
