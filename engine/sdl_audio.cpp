@@ -19,11 +19,21 @@ int pick_channel(const std::vector<channel_slot>& channels, int priority) {
     return victim >= 0 && channels[victim].priority < priority ? victim : -1;
 }
 
+namespace {
+// SDL picks its sample converters lazily, the first time anything converts, without a lock;
+// the device's own thread and our first sound load could race there and the load would fail
+// with "no conversion available". Converting once before the device opens settles the choice.
+void prime_converters() {
+    SDL_AudioCVT cvt;
+    SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 44100);
+}
+} // namespace
+
 sdl_audio::sdl_audio(const asset_registry& assets) : assets_(assets) {
     std::string why;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
-    } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    } else if (prime_converters(), Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {

@@ -146,6 +146,29 @@ std::optional<input_event> event_translator::translate(const SDL_Event& e) {
 
 // --- window ---
 
+namespace {
+
+// True when the renderer is OpenGL on a software rasteriser rather than a real GPU.
+bool emulated_gpu(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    using get_string_fn = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<get_string_fn>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string) return false;
+    constexpr unsigned int gl_renderer = 0x1F01;
+    const unsigned char* what = get_string(gl_renderer);
+    if (!what) return false;
+    const std::string gpu = reinterpret_cast<const char*>(what);
+    for (const char* soft : {"llvmpipe", "softpipe", "SWR", "Software Rasterizer"})
+        if (gpu.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+} // namespace
+
+
 window_backend::window_backend(world& w, options o) : w_(w), o_(std::move(o)) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
@@ -162,6 +185,24 @@ window_backend::window_backend(world& w, options o) : w_(w), o_(std::move(o)) {
     for (Uint32 flags : tries) {
         renderer_ = SDL_CreateRenderer(window_, -1, flags | SDL_RENDERER_TARGETTEXTURE);
         if (renderer_) break;
+    }
+    // An "accelerated" renderer on a CPU-emulated GPU (Mesa's llvmpipe in a VM or under Xvfb)
+    // costs a whole core; SDL's own software renderer draws this game for a fraction of it.
+    // The window is made again, so that nothing of the GL context stays behind it.
+    if (renderer_ && emulated_gpu(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        window_ = SDL_CreateWindow(o_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, o_.width, o_.height,
+                                   SDL_WINDOW_RESIZABLE);
+        renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE |
+                                                                  SDL_RENDERER_TARGETTEXTURE)
+                            : nullptr;
+        if (!window_) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+        }
     }
     if (!renderer_) {
         const std::string why = SDL_GetError();
