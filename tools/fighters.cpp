@@ -2004,6 +2004,39 @@ canvas fighter_face(int fighter, int size) {
     return big;
 }
 
+// Frames are posed on a generous canvas so that no kick runs off it; the strips keep only what
+// some frame of the animation inks, and the collision box, which saves most of the memory the
+// images take once decoded. The origin and the box move with the cut, so nothing shifts.
+struct trimmed {
+    std::vector<canvas> frames;
+    int dx = 0, dy = 0;
+};
+
+static trimmed trim(const std::vector<canvas>& frames, int bl, int bt, int br, int bb) {
+    int x0 = bl, y0 = bt, x1 = br, y1 = bb;
+    const int w = frames.at(0).w(), h = frames.at(0).h();
+    for (const canvas& f : frames)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (f.get(x, y).a > 0) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+    x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+    x1 = std::min(w - 1, x1 + 1), y1 = std::min(h - 1, y1 + 1);
+    trimmed t;
+    t.dx = x0;
+    t.dy = y0;
+    for (const canvas& f : frames) {
+        canvas c(x1 - x0 + 1, y1 - y0 + 1);
+        c.draw(f, static_cast<float>(-x0), static_cast<float>(-y0));
+        t.frames.push_back(std::move(c));
+    }
+    return t;
+}
+
 void make_fighter(output& out, int f) {
     {
         const style& s = styles[f - 1];
@@ -2033,8 +2066,10 @@ void make_fighter(output& out, int f) {
             std::vector<canvas> frames;
             for (int i = 0; i < it.a.frames; ++i)
                 frames.push_back(render_frame(f, it.a, i, 977u * f + it.number * 31u));
-            out.sprite(it.number, std::string("spr_") + s.name + "_" + it.entry, frames, origin_x,
-                       origin_y, bl, bt, br, bb);
+            const trimmed t = trim(frames, bl, bt, br, bb);
+            out.sprite(it.number, std::string("spr_") + s.name + "_" + it.entry, t.frames,
+                       origin_x - t.dx, origin_y - t.dy, bl - t.dx, bt - t.dy, br - t.dx,
+                       bb - t.dy);
         }
     }
 }
