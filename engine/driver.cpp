@@ -74,6 +74,50 @@ int key_code(const std::string& name) {
     return -1;
 }
 
+// One line of JSON, written in order; commas go where they belong.
+class json_line {
+public:
+    json_line& begin(char bracket) {
+        item();
+        out_ += bracket;
+        fresh_ = true;
+        return *this;
+    }
+    json_line& end(char bracket) {
+        out_ += bracket;
+        fresh_ = false;
+        return *this;
+    }
+    json_line& key(const std::string& k) {
+        item();
+        json_string(out_, k);
+        out_ += ':';
+        fresh_ = true;
+        return *this;
+    }
+    json_line& num(real v) {
+        item();
+        json_number(out_, v);
+        return *this;
+    }
+    json_line& str(const std::string& v) {
+        item();
+        json_string(out_, v);
+        return *this;
+    }
+    json_line& field(const std::string& k, real v) { return key(k).num(v); }
+    json_line& field(const std::string& k, const std::string& v) { return key(k).str(v); }
+    std::string take() { return std::move(out_); }
+
+private:
+    void item() {
+        if (!fresh_) out_ += ',';
+        fresh_ = false;
+    }
+    std::string out_;
+    bool fresh_ = true;
+};
+
 } // namespace
 
 void driver::step(long n) {
@@ -81,114 +125,43 @@ void driver::step(long n) {
 }
 
 std::string driver::dump() {
-    std::string o;
-    o.reserve(4096);
-    o += "{\"frame\":";
-    json_number(o, static_cast<real>(w_.frame()));
-    o += ",\"room\":";
-    json_number(o, w_.room());
-    o += ",\"room_name\":";
-    json_string(o, w_.room_info().name);
-    o += ",\"globals\":{";
-    bool first = true;
-    for (const auto& [name, value] : w_.globals()) {
-        if (!first) o += ',';
-        first = false;
-        json_string(o, name);
-        o += ':';
-        json_number(o, value);
-    }
-    o += "},\"instances\":[";
-    first = true;
+    json_line j;
+    j.begin('{').field("frame", static_cast<real>(w_.frame())).field("room", w_.room());
+    j.field("room_name", w_.room_info().name);
+    j.key("globals").begin('{');
+    for (const auto& [name, value] : w_.globals()) j.field(name, value);
+    j.end('}');
+    j.key("instances").begin('[');
     for (const auto& p : w_.instances()) {
         const instance& i = *p;
         if (i.destroyed()) continue;
-        if (!first) o += ',';
-        first = false;
-        o += "{\"object\":";
-        json_string(o, i.object_name());
-        o += ",\"object_index\":";
-        json_number(o, i.object());
-        o += ",\"id\":";
-        json_number(o, i.id());
-        o += ",\"x\":";
-        json_number(o, i.x);
-        o += ",\"y\":";
-        json_number(o, i.y);
-        o += ",\"facing\":";
-        json_number(o, i.facing);
-        o += ",\"sprite\":";
-        json_number(o, i.sprite);
-        o += ",\"sprite_name\":";
         const sprite_info* s = w_.assets().sprite(i.sprite);
-        json_string(o, s ? s->name : std::string());
-        o += ",\"frame\":";
-        json_number(o, i.frame);
-        o += ",\"frame_speed\":";
-        json_number(o, i.frame_speed);
-        o += ",\"vspeed\":";
-        json_number(o, i.vspeed);
-        o += ",\"gravity\":";
-        json_number(o, i.gravity);
-        o += ",\"alpha\":";
-        json_number(o, i.alpha);
-        o += ",\"depth\":";
-        json_number(o, i.depth);
+        j.begin('{').field("object", i.object_name()).field("object_index", i.object());
+        j.field("id", i.id()).field("x", i.x).field("y", i.y).field("facing", i.facing);
+        j.field("sprite", i.sprite).field("sprite_name", s ? s->name : std::string());
+        j.field("frame", i.frame).field("frame_speed", i.frame_speed).field("vspeed", i.vspeed);
+        j.field("gravity", i.gravity).field("alpha", i.alpha).field("depth", i.depth);
         const box b = i.bbox();
-        o += ",\"bbox\":[";
-        json_number(o, b.left);
-        o += ',';
-        json_number(o, b.top);
-        o += ',';
-        json_number(o, b.right);
-        o += ',';
-        json_number(o, b.bottom);
-        o += "],\"timers\":[";
-        for (int t = 0; t < timer_count; ++t) {
-            if (t) o += ',';
-            json_number(o, i.timers[t] > 0 ? i.timers[t] : -1);
-        }
-        o += "],\"vars\":{";
-        bool vfirst = true;
-        for (const auto& [name, ptr] : i.vars()) {
-            if (!vfirst) o += ',';
-            vfirst = false;
-            json_string(o, name);
-            o += ':';
-            json_number(o, *ptr);
-        }
-        o += "}}";
+        j.key("bbox").begin('[').num(b.left).num(b.top).num(b.right).num(b.bottom).end(']');
+        j.key("timers").begin('[');
+        for (int t = 0; t < timer_count; ++t) j.num(i.timers[t] > 0 ? i.timers[t] : -1);
+        j.end(']');
+        j.key("vars").begin('{');
+        for (const auto& [name, ptr] : i.vars()) j.field(name, *ptr);
+        j.end('}').end('}');
     }
-    o += "],\"sounds\":[";
-    first = true;
-    for (const sound_event& e : w_.take_sounds()) {
-        if (!first) o += ',';
-        first = false;
-        o += "{\"frame\":";
-        json_number(o, static_cast<real>(e.frame));
-        o += ",\"sound\":";
-        json_number(o, e.sound);
-        o += ",\"name\":";
-        json_string(o, e.name);
-        o += '}';
-    }
-    o += "],\"ads\":[";
-    first = true;
-    for (const ad_call& c : w_.ads().take_calls()) {
-        if (!first) o += ',';
-        first = false;
-        o += "{\"frame\":";
-        json_number(o, static_cast<real>(c.frame));
-        o += ",\"call\":";
-        json_string(o, c.call);
-        o += ",\"id\":";
-        json_string(o, c.id);
-        o += ",\"code\":";
-        json_number(o, c.code);
-        o += '}';
-    }
-    o += "]}";
-    return o;
+    j.end(']');
+    j.key("sounds").begin('[');
+    for (const sound_event& e : w_.take_sounds())
+        j.begin('{').field("frame", static_cast<real>(e.frame)).field("sound", e.sound)
+            .field("name", e.name).end('}');
+    j.end(']');
+    j.key("ads").begin('[');
+    for (const ad_call& c : w_.ads().take_calls())
+        j.begin('{').field("frame", static_cast<real>(c.frame)).field("call", c.call)
+            .field("id", c.id).field("code", c.code).end('}');
+    j.end(']').end('}');
+    return j.take();
 }
 
 bool driver::run_line(const std::string& raw, std::string& error) {
