@@ -19,12 +19,9 @@ constexpr const char* backdrop_global = "background_selected";
 constexpr engine::colour label_normal = engine::make_colour(236, 232, 220);
 constexpr engine::colour label_chosen = engine::make_colour(255, 204, 64);
 
-constexpr int fighter_objects[6] = {obj::select_tavirel, obj::select_orlemko, obj::select_pelvane,
-                                    obj::select_drumelt, obj::select_bauzeno, obj::select_ruvo};
-
 int fighter_number(int object) {
     for (int n = 1; n <= 6; ++n)
-        if (fighter_objects[n - 1] == object) return n;
+        if (fighter_choice_objects[n - 1] == object) return n;
     return 0;
 }
 
@@ -100,7 +97,7 @@ void choice_button::on_draw(engine::canvas& c) {
 
 void register_choice(engine::world& w) {
     for (int n = 1; n <= 6; ++n)
-        add_object<choice_button>(w, fighter_objects[n - 1],
+        add_object<choice_button>(w, fighter_choice_objects[n - 1],
                                   ("select_" + std::string(assets::fighter_names[n - 1])).c_str());
     for (int n = 1; n <= assets::backdrop_count; ++n)
         add_object<choice_button>(w, obj::select_bg(n), ("select_bg" + std::to_string(n)).c_str());

@@ -50,10 +50,6 @@ bool is_star_display(real object) {
            object == std::floor(object);
 }
 
-bool inside(const engine::box& b, real px, real py) {
-    return !b.empty() && px >= b.left && px < b.right && py >= b.top && py < b.bottom;
-}
-
 real line_height(engine::world& w, int font) {
     const engine::font_info* f = w.assets().font(font);
     return f && f->line_height > 0 ? f->line_height : 24;
@@ -141,11 +137,11 @@ engine::box mission_background::panel() const {
 }
 
 bool mission_background::contains(real px, real py) const {
-    if (inside(panel(), px, py)) return true;
+    if (holds(panel(), px, py)) return true;
     // Whatever stands on the panel counts as the panel, even where the art reaches past it.
     auto on = [&](int object) {
         for (const engine::instance* i : w().all(object))
-            if (inside(i->bbox(), px, py)) return true;
+            if (holds(i->bbox(), px, py)) return true;
         return false;
     };
     for (int o : mission_buttons)
@@ -197,25 +193,17 @@ void mission_background::on_draw(engine::canvas& c) {
 
 // --- mission buttons ---
 
-mission_button::mission_button() {
-    var("mouseblock", mouseblock);
-}
-
 void mission_button::on_create() {
+    tap_button::on_create();
+    leave_disarms = false;
     mission_ = mission_of(object());
     if (mission_ == 0) mission_ = 1;
     sprite = mission_sprites[mission_ - 1];
     frame_speed = 0;
     depth = popup_controls_depth;
-    mouseblock = 0;
 }
 
-void mission_button::on_press() {
-    mouseblock = 1;
-}
-
-void mission_button::on_release() {
-    if (mouseblock != 1) return;
+void mission_button::act() {
     choose_mission(w(), mission_);
 }
 

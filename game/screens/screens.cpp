@@ -31,20 +31,12 @@ void add(engine::room_type& r, int object, real px, real py) {
 }
 
 void backdrop(engine::room_type& r, int image) {
-    engine::background_layer& l = r.layers[0];
-    l.image = image;
-    l.x = 0;
-    l.y = 0;
-    l.visible = true;
-    l.foreground = false;
-    l.stretch = true;
+    show_backdrop(r.layers[0], image);
 }
 
 void fighter_row(engine::room_type& r) {
-    const int buttons[6] = {obj::select_tavirel, obj::select_orlemko, obj::select_pelvane,
-                            obj::select_drumelt, obj::select_bauzeno, obj::select_ruvo};
     for (int k = 0; k < 6; ++k)
-        add(r, buttons[k], 130 + 204 * k, 370);
+        add(r, fighter_choice_objects[k], 130 + 204 * k, 370);
 }
 
 void backdrop_grid(engine::room_type& r) {
@@ -93,6 +85,15 @@ void chosen_hint(engine::world& w, engine::canvas& c, const char* global, bool f
 }
 
 } // namespace
+
+void show_backdrop(engine::background_layer& l, int image) {
+    l.image = image;
+    l.x = 0;
+    l.y = 0;
+    l.visible = true;
+    l.foreground = false;
+    l.stretch = true;
+}
 
 void screen_caption::on_create() {
     depth = caption_depth;

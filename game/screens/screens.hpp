@@ -3,6 +3,8 @@
 
 #include "engine/instance.hpp"
 #include "engine/types.hpp"
+#include "engine/world.hpp"
+#include "game/assets/objects.hpp"
 
 // Menus, choice screens and the missions popup: the navigation buttons, the fighter and
 // backdrop choice buttons, the popup with its mission buttons and star displays, and the
@@ -27,6 +29,16 @@ constexpr int popup_controls_depth = -110;
 // buttons from (132, 210), the star display at (840, 325) and the arrow at (1080, 580).
 constexpr real popup_width = 1120;
 constexpr real popup_height = 580;
+
+// The fighter choice buttons, by fighter number 1..6.
+inline constexpr int fighter_choice_objects[6] = {obj::select_tavirel, obj::select_orlemko,
+                                                  obj::select_pelvane, obj::select_drumelt,
+                                                  obj::select_bauzeno, obj::select_ruvo};
+
+// Whether a point lies on a box; right and bottom exclusive, as the pointer's hit test.
+inline bool holds(const engine::box& b, real px, real py) {
+    return !b.empty() && px >= b.left && px < b.right && py >= b.top && py < b.bottom;
+}
 
 // The tap rule every screen control shares: a press arms (`mouseblock` 1), the pointer leaving
 // disarms, a release on the control acts only while armed. The kinds differ in whether leaving
@@ -136,16 +148,15 @@ class mission_background : public engine::instance {
 };
 
 // Mission buttons 1 to 4: armed by a press, never disarmed until the popup closes.
-class mission_button : public engine::instance {
+class mission_button : public tap_button {
   public:
-    mission_button();
     void on_create() override;
-    void on_press() override;
-    void on_release() override;
     void on_step() override;
 
-    real mouseblock = 0;
     int mission() const { return mission_; }
+
+  protected:
+    void act() override;
 
   private:
     int mission_ = 1;
@@ -165,6 +176,8 @@ class screen_caption : public engine::instance {
     void on_draw(engine::canvas& c) override;
 };
 
+// Puts an image behind everything, stretched over the whole room.
+void show_backdrop(engine::background_layer& l, int image);
 // Draws a sprite's frame so that the image covers the box exactly, whatever its origin.
 void draw_fitted_frame(engine::world& w, engine::canvas& c, int sprite, int frame,
                        const engine::box& area, real alpha);

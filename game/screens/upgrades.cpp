@@ -24,10 +24,6 @@ std::string name_of(int fighter) { return assets::fighter_names[fighter - 1]; }
 int info_object(int fighter) { return obj::upgrades_info1 + fighter - 1; }
 int button_object(int fighter) { return obj::upgrades_button1 + fighter - 1; }
 
-bool inside(const engine::box& b, real px, real py) {
-    return !b.empty() && px >= b.left && px < b.right && py >= b.top && py < b.bottom;
-}
-
 real pointer_x(const engine::instance& i) { return i.w().input().pointer(0).x; }
 
 // Where the dialog's parts stand, in the order the buy button creates them.
@@ -168,7 +164,7 @@ void upgrades_info::on_release() {
     if (needcoins_open(w())) return;
     // The tap belongs to the buy button standing on this panel.
     const engine::pointer_state& p = w().input().pointer(0);
-    if (const engine::instance* b = w().find(button_object(fighter_)); b && inside(b->bbox(), p.x, p.y))
+    if (const engine::instance* b = w().find(button_object(fighter_)); b && holds(b->bbox(), p.x, p.y))
         return;
     // A release elsewhere than the press was a slide of the strip.
     if (p.x != mouseblock) return;
@@ -189,8 +185,6 @@ void upgrades_info::on_step() {
 
 upgrades_button::upgrades_button() { var("mouseblock", mouseblock); }
 
-real& upgrades_button::price() const { return w().global(price_global(fighter_)); }
-
 engine::instance* upgrades_button::panel() const { return w().find(info_object(fighter_)); }
 
 void upgrades_button::on_create() {
@@ -198,6 +192,7 @@ void upgrades_button::on_create() {
     frame_speed = 0;
     depth = buy_button_depth;
     sprite = assets::spr_upgbutton;
+    price_ = &w().global(price_global(fighter_));
     price() = price_for_level(w().global(level_global(fighter_)));
     mouseblock = 0;
     show_price();

@@ -89,12 +89,13 @@ public:
     int fighter() const { return fighter_; }
 
 private:
-    real& price() const;
+    real& price() const { return *price_; }
     engine::instance* panel() const;
     // Frame of the price step, and at price 0 the fully upgraded image; panel frame likewise.
     void show_price();
     void buy();
     int fighter_ = 1;
+    real* price_ = nullptr; // the fighter's price global, found once
 };
 
 // The dialog's backdrop: no behaviour; the dialog is open while it exists.

@@ -7,6 +7,7 @@
 #include "game/assets/objects.hpp"
 #include "game/assets/sprites.hpp"
 #include "game/game.hpp"
+#include "game/screens/screens.hpp"
 #include "game/shell/hud.hpp"
 
 namespace game {
@@ -149,7 +150,7 @@ void keys_control::on_create() {
 
 void keys_control::on_draw(engine::canvas& c) {
     for (const on_screen_key& k : on_screen_keys)
-        draw_fitted(w(), c, k.image, k.area);
+        draw_fitted_frame(w(), c, k.image, 0, k.area, 1);
 }
 
 void register_controls(engine::world& w) {

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "engine/world.hpp"
+#include "game/assets/backgrounds.hpp"
 #include "game/assets/objects.hpp"
 #include "game/assets/rooms.hpp"
 #include "game/fighters/fighter.hpp"
 #include "game/game.hpp"
+#include "game/screens/screens.hpp"
 #include "game/shell/save.hpp"
 
 namespace game {
@@ -65,15 +67,10 @@ void select_background_control::on_create() {
         return;
     }
     if (!fight_room(room)) return;
-    const int n = choice(g, "background_selected", 1, 15);
+    const int n = choice(g, "background_selected", 1, assets::backdrop_count);
     if (n == 0) return;
     engine::background_layer& l = g.layers()[0];
-    l.image = n + 4;
-    l.visible = true;
-    l.foreground = false;
-    l.x = 0;
-    l.y = 0;
-    l.stretch = true;
+    show_backdrop(l, assets::backdrop(n));
     if (const engine::background_info* b = g.assets().background(l.image);
         b && b->width > 0 && b->height > 0) {
         l.xscale = static_cast<real>(g.room_width()) / b->width;

@@ -15,14 +15,6 @@ void draw_bar(engine::canvas& c, const bar_area& b, real value, engine::colour c
     c.fill_rect(b.left, b.top, b.left + (b.right - b.left) * v / 100, b.bottom, colour, 1);
 }
 
-void draw_fitted(engine::world& w, engine::canvas& c, int sprite, const engine::box& area) {
-    const engine::sprite_info* s = w.assets().sprite(sprite);
-    if (!s || s->width <= 0 || s->height <= 0) return;
-    const real sx = (area.right - area.left) / s->width;
-    const real sy = (area.bottom - area.top) / s->height;
-    c.draw_sprite(sprite, 0, area.left + s->xorigin * sx, area.top + s->yorigin * sy, sx, sy, 1);
-}
-
 // --- health record ---
 
 health_player::health_player() {
@@ -91,28 +83,15 @@ void right_health::on_room_start() {
 
 // --- pause button ---
 
-pause::pause() {
-    var("mouseblock", mouseblock);
-}
-
 void pause::on_create() {
+    tap_button::on_create();
     sprite = assets::spr_pause;
     frame_speed = 0;
     depth = hud_depth;
     w().global("pause") = 0;
-    mouseblock = 0;
 }
 
-void pause::on_press() {
-    mouseblock = 1;
-}
-
-void pause::on_leave() {
-    mouseblock = 0;
-}
-
-void pause::on_release() {
-    if (mouseblock != 1) return;
+void pause::act() {
     real& p = w().global("pause");
     p = p == 0 ? 1 : 0;
 }

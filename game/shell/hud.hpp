@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/instance.hpp"
 #include "engine/types.hpp"
+#include "game/screens/screens.hpp"
 
 // The fight HUD: the health record with its bars, the portraits and the pause button.
 namespace game {
@@ -25,8 +26,6 @@ constexpr bar_area enemy_chakra_bar{908, 160, 1177, 166};
 
 // Fills the bar from its left end to value percent (limited to 0..100); no backing, no border.
 void draw_bar(engine::canvas& c, const bar_area& b, real value, engine::colour colour);
-// Draws frame 0 of a sprite so that the image covers the box exactly, whatever its origin.
-void draw_fitted(engine::world& w, engine::canvas& c, int sprite, const engine::box& area);
 
 // The health record. One instance of each at most; writers reach it through its object.
 class health_player : public engine::instance {
@@ -69,15 +68,12 @@ class right_health : public engine::instance {
 };
 
 // Toggles the global pause on a tap.
-class pause : public engine::instance {
+class pause : public tap_button {
   public:
-    pause();
     void on_create() override;
-    void on_press() override;
-    void on_leave() override;
-    void on_release() override;
 
-    real mouseblock = 0;
+  protected:
+    void act() override;
 };
 
 } // namespace game

@@ -11,6 +11,7 @@
 #include "game/assets/rooms.hpp"
 #include "game/assets/sprites.hpp"
 #include "game/game.hpp"
+#include "game/screens/upgrades.hpp"
 #include "game/shell/save.hpp"
 
 namespace game {
@@ -21,17 +22,6 @@ ad_settings& settings() {
     static ad_settings s;
     return s;
 }
-
-// The save keys of the upgrade levels, in the order the start-up reads them.
-struct level_key {
-    const char* key;
-    const char* global;
-};
-constexpr level_key level_keys[] = {
-    {"stavirelkicks", "tavirel_kicks"}, {"sorlemkokicks", "orlemko_kicks"},
-    {"spelvanekicks", "pelvane_kicks"}, {"sruvokicks", "ruvo_kicks"},
-    {"sdrumeltkicks", "drumelt_kicks"}, {"sbauzenokicks", "bauzeno_kicks"},
-};
 
 constexpr engine::colour yellow = engine::make_colour(255, 255, 0);
 
@@ -95,8 +85,8 @@ void coins_and_kicks_control::on_game_start() {
     w().global("savecoins") = 0;
     save_file f(w());
     w().global("coins") = whole_in_range(f.read("scoins"), coin_limit);
-    for (const level_key& k : level_keys)
-        w().global(k.global) = whole_in_range(f.read(k.key), top_level);
+    for (int n = 1; n <= fighter_count; ++n)
+        w().global(level_global(n)) = whole_in_range(f.read(save_key(n)), top_upgrade_level);
     f.close();
 }
 
@@ -136,38 +126,14 @@ void draw_coins::on_draw(engine::canvas& c) {
 
 // --- free-coins button ---
 
-free_money::free_money() {
-    var("mouseblock", mouseblock);
-}
-
-void free_money::show(int sprite_number) {
-    sprite = sprite_number;
+// Nothing in the game asks the rewarded service for a reward: the tap only shows itself.
+void free_money::on_create() {
+    tap_button::on_create();
+    normal_image = assets::spr_free_money;
+    pressed_image = assets::spr_free_money_pressed;
+    sprite = normal_image;
     frame = 0;
     frame_speed = 1;
-}
-
-void free_money::on_create() {
-    show(assets::spr_free_money);
-    mouseblock = 0;
-}
-
-void free_money::on_press() {
-    show(assets::spr_free_money_pressed);
-    mouseblock = 1;
-}
-
-void free_money::on_enter() {
-    show(assets::spr_free_money_pressed);
-}
-
-void free_money::on_leave() {
-    show(assets::spr_free_money);
-    mouseblock = 0;
-}
-
-// Nothing in the game asks the rewarded service for a reward: the tap only shows itself.
-void free_money::on_release() {
-    show(assets::spr_free_money);
 }
 
 void free_money::on_reward(const engine::reward_event& e) {

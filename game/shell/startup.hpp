@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/world.hpp"
+#include "game/screens/screens.hpp"
 
 namespace game {
 
@@ -40,7 +41,6 @@ constexpr const char* reward_type = "rewarded";
 constexpr const char* coin_currency = "coins";
 // Eight digits fit beside the banner; more is no balance the game can earn.
 constexpr real coin_limit = 99'999'999;
-constexpr real top_level = 5;
 
 // Adds a "coins" reward to `coins`; every carrier of the reward handler calls it.
 void add_reward(engine::world& w, const engine::reward_event& e);
@@ -87,19 +87,10 @@ class draw_coins : public engine::instance {
 };
 
 // The free-coins button: it follows the tap rule, asks for nothing, and adds rewards.
-class free_money : public engine::instance {
+class free_money : public tap_button {
   public:
-    free_money();
-    real mouseblock = 0;
     void on_create() override;
-    void on_press() override;
-    void on_enter() override;
-    void on_leave() override;
-    void on_release() override;
     void on_reward(const engine::reward_event& e) override;
-
-  private:
-    void show(int sprite_number);
 };
 
 class restart : public engine::instance {
