@@ -69,26 +69,6 @@ void ridge(canvas& c, float base, float amp, float freq, rgba col, uint32_t seed
         }
     }
 }
-void rect(canvas& c, float x0, float y0, float x1, float y1, rgba col) {
-    c.fill(
-        {x0, y0, x1, y1},
-        [&](vec2 p) {
-            return sd_box(p, {(x0 + x1) / 2, (y0 + y1) / 2}, {(x1 - x0) / 2, (y1 - y0) / 2});
-        },
-        col);
-}
-void poly(canvas& c, const std::vector<vec2>& v, rgba col) {
-    c.fill(
-        bounds_of(v, 1), [&](vec2 p) { return sd_polygon(p, v); }, col);
-}
-void disc(canvas& c, vec2 p, float r, rgba col) {
-    c.fill(
-        circle_box(p, r), [&](vec2 q) { return sd_circle(q, p, r); }, col);
-}
-void line(canvas& c, vec2 a, vec2 b, float w, rgba col) {
-    c.fill(
-        capsule_box(a, b, w), [&](vec2 p) { return sd_capsule(p, a, b, w * 0.5f, w * 0.5f); }, col);
-}
 // Walking ground from y0 down, with a texture and a darker front edge at the floor line.
 void ground(canvas& c, float y0, rgba far_col, rgba near_col, int kind, uint32_t seed) {
     for (int y = (int)y0; y < H; ++y) {
@@ -672,9 +652,8 @@ void make_screen_backgrounds(output& out) {
         vignette(c, 0.7f);
         return c;
     };
-    canvas menu(W, H);
+    canvas menu = backdrop_image(12, W, H);
     {
-        menu = backdrop_image(12, W, H);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
                 menu.put(x, y, hex(0x0a0a20), 0.35f);

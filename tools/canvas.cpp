@@ -290,6 +290,37 @@ box bounds_of(const std::vector<vec2>& v, float pad) {
     return {b.x0 - pad, b.y0 - pad, b.x1 + pad, b.y1 + pad};
 }
 
+void disc(canvas& c, vec2 centre, float r, rgba col) {
+    c.fill(
+        circle_box(centre, r), [&](vec2 q) { return sd_circle(q, centre, r); }, col);
+}
+void poly(canvas& c, const std::vector<vec2>& v, rgba col) {
+    c.fill(
+        bounds_of(v, 1), [&](vec2 p) { return sd_polygon(p, v); }, col);
+}
+void rect(canvas& c, float x0, float y0, float x1, float y1, rgba col) {
+    c.fill(
+        {x0, y0, x1, y1},
+        [&](vec2 p) {
+            return sd_box(p, {(x0 + x1) / 2, (y0 + y1) / 2}, {(x1 - x0) / 2, (y1 - y0) / 2});
+        },
+        col);
+}
+void line(canvas& c, vec2 a, vec2 b, float w, rgba col) {
+    c.fill(
+        capsule_box(a, b, w), [&](vec2 p) { return sd_capsule(p, a, b, w * 0.5f, w * 0.5f); }, col);
+}
+
+std::vector<vec2> star_points(vec2 centre, int points, float r_out, float r_in, float turn) {
+    std::vector<vec2> v;
+    for (int i = 0; i < points * 2; ++i) {
+        float a = i * pi / points + turn;
+        float r = i % 2 ? r_in : r_out;
+        v.push_back(centre + vec2{std::cos(a) * r, std::sin(a) * r});
+    }
+    return v;
+}
+
 canvas make_strip(const std::vector<canvas>& frames) {
     if (frames.empty()) return canvas(1, 1);
     int w = frames[0].w(), h = frames[0].h();

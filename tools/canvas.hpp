@@ -159,6 +159,14 @@ inline box capsule_box(vec2 a, vec2 b, float r) {
             std::max(a.y, b.y) + r};
 }
 
+// Solid antialiased shapes.
+void disc(canvas& c, vec2 centre, float r, rgba col);
+void poly(canvas& c, const std::vector<vec2>& v, rgba col);
+void rect(canvas& c, float x0, float y0, float x1, float y1, rgba col);
+void line(canvas& c, vec2 a, vec2 b, float w, rgba col); // w wide, round ends
+// Corners of a star: `points` tips at r_out, r_in between them, the first tip at angle turn.
+std::vector<vec2> star_points(vec2 centre, int points, float r_out, float r_in, float turn = 0);
+
 // Lays frames side by side into one strip.
 canvas make_strip(const std::vector<canvas>& frames);
 

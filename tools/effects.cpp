@@ -17,16 +17,6 @@ namespace gen {
 
 namespace {
 
-std::vector<vec2> star(vec2 c, int points, float r_out, float r_in, float turn) {
-    std::vector<vec2> v;
-    for (int i = 0; i < points * 2; ++i) {
-        float a = i * pi / points + turn;
-        float r = i % 2 ? r_in : r_out;
-        v.push_back(c + vec2{std::cos(a) * r, std::sin(a) * r});
-    }
-    return v;
-}
-
 canvas hit_frame(int i, int n) {
     canvas c(200, 200);
     vec2 o{100, 100};
@@ -40,19 +30,13 @@ canvas hit_frame(int i, int n) {
             circle_box(o, r), [&](vec2 p) { return sd_circle(p, o, r * 0.4f); },
             with_alpha(hex(0xffe08a), 0.9f), r);
     }
-    auto s = star(o, 8, 78 * grow, 26 * grow, 0.2f + t * 0.3f);
-    c.fill(
-        bounds_of(s, 2), [&](vec2 p) { return sd_polygon(p, s); },
-        with_alpha(hex(0xff7a1a), 0.9f * fade));
-    auto s2 = star(o, 8, 54 * grow, 16 * grow, 0.6f + t * 0.3f);
-    c.fill(
-        bounds_of(s2, 2), [&](vec2 p) { return sd_polygon(p, s2); },
-        with_alpha(hex(0xffe14a), fade));
+    auto s = star_points(o, 8, 78 * grow, 26 * grow, 0.2f + t * 0.3f);
+    poly(c, s, with_alpha(hex(0xff7a1a), 0.9f * fade));
+    auto s2 = star_points(o, 8, 54 * grow, 16 * grow, 0.6f + t * 0.3f);
+    poly(c, s2, with_alpha(hex(0xffe14a), fade));
     if (i < n - 2) {
         float r = 16 * (1 - t) + 4;
-        c.fill(
-            circle_box(o, r), [&](vec2 p) { return sd_circle(p, o, r); },
-            with_alpha(hex(0xffffff), fade));
+        disc(c, o, r, with_alpha(hex(0xffffff), fade));
     }
     // streaks flying out
     rng rr(77);
@@ -83,7 +67,6 @@ canvas block_frame(int i, int n) {
     c.fill(circle_box(o, r + 10), shield, with_alpha(hex(0xbfe8ff), fade));
     for (int k = 0; k < 6; ++k) {
         vec2 d = rotate({r * 0.55f, 0}, k * 60.0f + 30);
-        auto hx = star(o + d * (0.6f + 0.4f * t), 3, 16, 16, 0);
         std::vector<vec2> hexv;
         for (int j = 0; j < 6; ++j)
             hexv.push_back(o + d * (0.6f + 0.4f * t) + rotate({14, 0}, j * 60.0f));
@@ -100,9 +83,7 @@ canvas block_frame(int i, int n) {
     for (int k = 0; k < 8; ++k) {
         float a = rr.range(0, 2 * pi);
         vec2 p0 = o + vec2{std::cos(a), std::sin(a)} * (r + 6 + 30 * t);
-        c.fill(
-            circle_box(p0, 4), [&](vec2 p) { return sd_circle(p, p0, 3 * (1 - t) + 1); },
-            with_alpha(hex(0xe8f8ff), fade));
+        disc(c, p0, 3 * (1 - t) + 1, with_alpha(hex(0xe8f8ff), fade));
     }
     return c;
 }
@@ -136,9 +117,7 @@ canvas flame_frame(int i, int n) {
         float a = rr.range(pi * 1.05f, pi * 1.95f);
         float d = rr.range(40, 130) * grow;
         vec2 p0 = o + vec2{std::cos(a), std::sin(a)} * d + vec2{0, -20 * t};
-        c.fill(
-            circle_box(p0, 4), [&](vec2 p) { return sd_circle(p, p0, 2.5f); },
-            with_alpha(hex(0xffe08a), fade));
+        disc(c, p0, 2.5f, with_alpha(hex(0xffe08a), fade));
     }
     return c;
 }
@@ -148,14 +127,12 @@ void projectile(canvas& c, vec2 o, float spin, float size, float tail) {
     for (int k = 5; k >= 1; --k) {
         vec2 p0 = o - vec2{tail * k * 0.18f, 0};
         float r = size * (0.55f - k * 0.06f);
-        c.fill(
-            circle_box(p0, r), [&](vec2 p) { return sd_circle(p, p0, r); },
-            with_alpha(hex(0x4ab8ff), 0.16f * (6 - k)));
+        disc(c, p0, r, with_alpha(hex(0x4ab8ff), 0.16f * (6 - k)));
     }
     c.glow(
         circle_box(o, size), [&](vec2 p) { return sd_circle(p, o, size * 0.45f); },
         with_alpha(hex(0x3a9cff), 0.8f), size * 0.6f);
-    auto s = star(o, 4, size, size * 0.28f, spin);
+    auto s = star_points(o, 4, size, size * 0.28f, spin);
     c.fill(
         bounds_of(s, 2), [&](vec2 p) { return sd_polygon(p, s) - 2; }, hex(0x0e2a50));
     c.fill(
@@ -163,9 +140,7 @@ void projectile(canvas& c, vec2 o, float spin, float size, float tail) {
         [&](vec2 p) {
             return mix(hex(0xffffff), hex(0x6cc8ff), std::min(1.0f, length(p - o) / size));
         });
-    c.fill(
-        circle_box(o, size * 0.2f), [&](vec2 p) { return sd_circle(p, o, size * 0.16f); },
-        hex(0x0e2a50));
+    disc(c, o, size * 0.16f, hex(0x0e2a50));
 }
 
 canvas smoke_frame(int i, int n, bool side, uint32_t seed) {
@@ -183,9 +158,7 @@ canvas smoke_frame(int i, int n, bool side, uint32_t seed) {
         vec2 p0 = base + dir * ((side ? 80 : 55) * spread * (0.25f + t));
         float r = (side ? 14 : 18) * (0.5f + t) * rr.range(0.7f, 1.2f);
         float g = rr.range(0.82f, 1.0f);
-        c.fill(
-            circle_box(p0, r + 2), [&](vec2 p) { return sd_circle(p, p0, r + 2); },
-            with_alpha(hex(0x4a4e58), 0.5f * fade));
+        disc(c, p0, r + 2, with_alpha(hex(0x4a4e58), 0.5f * fade));
         c.fill(
             circle_box(p0, r), [&](vec2 p) { return sd_circle(p, p0, r); },
             [&](vec2 p) {
@@ -237,19 +210,15 @@ void make_effects(output& out) {
             bool first = i == 1 || i == 4 || i == 8;
             float spin = i * pi / 5;
             if (hit) {
-                auto s = star(o, 10, first ? 78 : 60, 22, spin);
-                c.fill(
-                    bounds_of(s, 2), [&](vec2 p) { return sd_polygon(p, s); },
-                    with_alpha(hex(0x9fe0ff), first ? 0.9f : 0.6f));
+                auto s = star_points(o, 10, first ? 78 : 60, 22, spin);
+                poly(c, s, with_alpha(hex(0x9fe0ff), first ? 0.9f : 0.6f));
             }
             float size = i >= 10 ? 34 - (i - 9) * 8 : 34;
             projectile(c, o, spin, size, 20);
             if (i >= 10) {
                 for (int k = 0; k < 8; ++k) {
                     vec2 d = rotate({40.0f + (i - 9) * 14, 0}, k * 45.0f + i * 10);
-                    c.fill(
-                        circle_box(o + d, 5), [&](vec2 p) { return sd_circle(p, o + d, 4); },
-                        with_alpha(hex(0xbfeaff), 0.8f));
+                    disc(c, o + d, 4, with_alpha(hex(0xbfeaff), 0.8f));
                 }
             }
             f.push_back(c);

@@ -430,6 +430,12 @@ static float stand_pelvis(const style& s) {
     return cache[&s - styles];
 }
 
+// Pelvis height above the origin: grounded poses stand on the feet line, airborne ones keep the
+// pelvis at its standing height.
+static float pelvis_y(const style& s, const skeleton& k, const pose& p) {
+    return p.air ? -stand_pelvis(s) - p.lift : -lowest(s, k) - p.lift;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
@@ -447,6 +453,10 @@ struct painter {
     float ox, oy, sc, op;
     float ow; // outline width in pixels
     vec2 map(vec2 v) const { return {ox + v.x * sc, oy + v.y * sc}; }
+    vec2 unmap(vec2 p) const { return {(p.x - ox) / sc, (p.y - oy) / sc}; }
+    box map(box bb) const {
+        return {ox + bb.x0 * sc, oy + bb.y0 * sc, ox + bb.x1 * sc, oy + bb.y1 * sc};
+    }
 
     // Shaded capsule colour: lit toward the light, darker on the far side.
     static rgba lit(rgba col, vec2 p, vec2 a, vec2 b, float r) {
@@ -481,13 +491,18 @@ struct painter {
     void piece1(vec2 a, vec2 b, float ra, float rb, rgba col) { group({{a, b, ra, rb, col}}); }
     // Flat shape without outline, in body coordinates.
     template <class Sdf> void flat(box bb, Sdf sdf, rgba col) {
-        box m{ox + bb.x0 * sc, oy + bb.y0 * sc, ox + bb.x1 * sc, oy + bb.y1 * sc};
         c.fill(
-            m,
-            [&](vec2 p) {
-                return sdf(vec2{(p.x - ox) / sc, (p.y - oy) / sc}) * sc;
-            },
-            [&](vec2) { return col; }, blend::over, op);
+            map(bb), [&](vec2 p) { return sdf(unmap(p)) * sc; }, [&](vec2) { return col; },
+            blend::over, op);
+    }
+    // Outlined shape in body coordinates, lit as a ball of radius r round ctr.
+    template <class Sdf> void rounded(box bb, Sdf sdf, rgba col, vec2 ctr, float r) {
+        c.fill(
+            map(bb), [&](vec2 p) { return sdf(unmap(p)) * sc - ow; }, [&](vec2) { return ink; },
+            blend::over, op);
+        c.fill(
+            map(bb), [&](vec2 p) { return sdf(unmap(p)) * sc; },
+            [&](vec2 p) { return lit(col, unmap(p), ctr, ctr, r); }, blend::over, op);
     }
     // Outlined flat polygon in body coordinates.
     void poly(const std::vector<vec2>& v, rgba col, bool outline = true) {
@@ -512,8 +527,8 @@ struct painter {
         float R = r * sc;
         if (outline)
             c.fill(
-                circle_box(m, R + ow), [&](vec2 p) { return sd_circle(p, m, R + ow); }, ink,
-                blend::over);
+                circle_box(m, R + ow), [&](vec2 p) { return sd_circle(p, m, R + ow); },
+                [&](vec2) { return ink; }, blend::over, op);
         c.fill(
             circle_box(m, R), [&](vec2 p) { return sd_circle(p, m, R); },
             [&](vec2 p) { return lit(col, p, m, m, R); }, blend::over, op);
@@ -529,6 +544,7 @@ static void draw_head(painter& pt, const style& s, const skeleton& k, const pose
     vec2 u{std::cos(ang * pi / 180), std::sin(ang * pi / 180)}; // head forward
     auto L = [&](float x, float y) { return hc + u * (x * r) + v * (-y * r); };
     rgba hair = s.hair;
+    const box fb{hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r}; // face details
 
     // behind the head: tails, ponytail, knot strand
     if (s.hair_k == hair_kind::headband) {
@@ -567,22 +583,20 @@ static void draw_head(painter& pt, const style& s, const skeleton& k, const pose
     pt.disc(hc, r, s.skin);
     // jaw: a little forward chin
     pt.flat(
-        {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
-        [&](vec2 q) { return sd_circle(q, L(0.42f, 0.55f), r * 0.48f); }, s.skin);
+        fb, [&](vec2 q) { return sd_circle(q, L(0.42f, 0.55f), r * 0.48f); }, s.skin);
 
     if (p.back) {
         // turned away: hair covers the head
         if (s.hair_k != hair_kind::bald && s.hair_k != hair_kind::helmet)
             pt.flat(
-                {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
-                [&](vec2 q) { return sd_circle(q, L(0.05f, -0.12f), r * 0.98f); }, hair);
+                fb, [&](vec2 q) { return sd_circle(q, L(0.05f, -0.12f), r * 0.98f); }, hair);
     } else {
         // face
         rgba dark = s.eye;
         if (p.face == 2 || p.face == 3) {
             // squeezed shut
             pt.flat(
-                {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
+                fb,
                 [&](vec2 q) {
                     return std::min(sd_segment(q, L(0.32f, -0.16f), L(0.66f, -0.06f)),
                                     sd_segment(q, L(0.32f, 0.02f), L(0.66f, -0.06f))) -
@@ -591,14 +605,14 @@ static void draw_head(painter& pt, const style& s, const skeleton& k, const pose
                 dark);
         } else {
             pt.flat(
-                {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
+                fb,
                 [&](vec2 q) {
                     return sd_ellipse(q, L(0.54f, -0.06f), {r * 0.1f, r * 0.15f});
                 },
                 dark);
             pt.flat(
-                {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
-                [&](vec2 q) { return sd_circle(q, L(0.57f, -0.11f), r * 0.035f); }, hex(0xffffff));
+                fb, [&](vec2 q) { return sd_circle(q, L(0.57f, -0.11f), r * 0.035f); },
+                hex(0xffffff));
         }
         // eyebrow, angry slant
         rgba brow = s.hair_k == hair_kind::bald
@@ -607,11 +621,11 @@ static void draw_head(painter& pt, const style& s, const skeleton& k, const pose
         if (s.hair_k == hair_kind::white_knot) brow = hex(0xdddddd);
         float bw = s.hair_k == hair_kind::bald || s.hair_k == hair_kind::helmet ? 2.2f : 1.6f;
         pt.flat(
-            {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
-            [&](vec2 q) { return sd_segment(q, L(0.3f, -0.36f), L(0.74f, -0.22f)) - bw; }, brow);
+            fb, [&](vec2 q) { return sd_segment(q, L(0.3f, -0.36f), L(0.74f, -0.22f)) - bw; },
+            brow);
         // nose
         pt.flat(
-            {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
+            fb,
             [&](vec2 q) {
                 return sd_polygon(q, {L(0.86f, -0.12f), L(1.1f, 0.16f), L(0.86f, 0.2f)});
             },
@@ -619,15 +633,14 @@ static void draw_head(painter& pt, const style& s, const skeleton& k, const pose
         // mouth
         if (p.face == 1 || p.face == 2) {
             pt.flat(
-                {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
+                fb,
                 [&](vec2 q) {
                     return sd_ellipse(q, L(0.7f, 0.44f), {r * 0.14f, r * 0.12f});
                 },
                 hex(0x5a1010));
         } else {
             pt.flat(
-                {hc.x - 2 * r, hc.y - 2 * r, hc.x + 2 * r, hc.y + 2 * r},
-                [&](vec2 q) { return sd_segment(q, L(0.58f, 0.44f), L(0.84f, 0.4f)) - 1.1f; },
+                fb, [&](vec2 q) { return sd_segment(q, L(0.58f, 0.44f), L(0.84f, 0.4f)) - 1.1f; },
                 shade(s.skin, 0.55f));
         }
         // ear
@@ -641,30 +654,14 @@ static void draw_head(painter& pt, const style& s, const skeleton& k, const pose
         vec2 a = L(front_x, front_y), b = L(-1.0f, back_y);
         vec2 n = normalize(vec2{-(b - a).y, (b - a).x});
         if (dot(L(0, -1) - a, n) > 0) n = n * -1.0f; // n points away from the crown
-        pt.c.fill(
-            {pt.ox + hb.x0 * pt.sc, pt.oy + hb.y0 * pt.sc, pt.ox + hb.x1 * pt.sc,
-             pt.oy + hb.y1 * pt.sc},
-            [&](vec2 q0) {
-                vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
+        pt.rounded(
+            hb,
+            [&](vec2 q) {
                 float dc = sd_circle(q, hc + v * (r * 0.06f) - u * (r * 0.04f), r * 1.08f);
                 float dp = dot(q - a, n);
-                return std::max(dc, dp) * pt.sc - pt.ow;
+                return std::max(dc, dp);
             },
-            [&](vec2) { return ink; }, blend::over, pt.op);
-        pt.c.fill(
-            {pt.ox + hb.x0 * pt.sc, pt.oy + hb.y0 * pt.sc, pt.ox + hb.x1 * pt.sc,
-             pt.oy + hb.y1 * pt.sc},
-            [&](vec2 q0) {
-                vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
-                float dc = sd_circle(q, hc + v * (r * 0.06f) - u * (r * 0.04f), r * 1.08f);
-                float dp = dot(q - a, n);
-                return std::max(dc, dp) * pt.sc;
-            },
-            [&](vec2 q0) {
-                vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
-                return painter::lit(hair, q, hc, hc, r * 1.1f);
-            },
-            blend::over, pt.op);
+            hair, hc, r * 1.1f);
     };
 
     switch (s.hair_k) {
@@ -674,17 +671,15 @@ static void draw_head(painter& pt, const style& s, const skeleton& k, const pose
         pt.poly({L(-0.2f, -0.9f), L(0.15f, -1.35f), L(0.3f, -0.85f)}, hair);
         pt.poly({L(-0.6f, -0.7f), L(-0.55f, -1.25f), L(-0.1f, -0.95f)}, hair);
         // band
-        pt.c.fill(
-            {pt.ox + hb.x0 * pt.sc, pt.oy + hb.y0 * pt.sc, pt.ox + hb.x1 * pt.sc,
-             pt.oy + hb.y1 * pt.sc},
-            [&](vec2 q0) {
-                vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
+        pt.flat(
+            hb,
+            [&](vec2 q) {
                 float dc = sd_circle(q, hc, r * 1.06f);
                 float y = dot(q - hc, v * -1.0f) / r; // local y (down)
                 float band = std::fabs(y + 0.42f) - 0.15f;
-                return std::max(dc, band * r) * pt.sc;
+                return std::max(dc, band * r);
             },
-            [&](vec2) { return s.trim; }, blend::over, pt.op);
+            s.trim);
         pt.disc(L(-0.95f, -0.35f), 3.2f, s.trim);
         break;
     }
@@ -719,30 +714,14 @@ static void draw_head(painter& pt, const style& s, const skeleton& k, const pose
         pt.poly({L(0.55f, 0.22f), L(1.05f, 0.18f), L(1.12f, 0.42f), L(0.7f, 0.4f)},
                 shade(s.hair, 0.85f));
         // helmet dome
-        pt.c.fill(
-            {pt.ox + hb.x0 * pt.sc, pt.oy + hb.y0 * pt.sc, pt.ox + hb.x1 * pt.sc,
-             pt.oy + hb.y1 * pt.sc},
-            [&](vec2 q0) {
-                vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
+        pt.rounded(
+            hb,
+            [&](vec2 q) {
                 float dc = sd_circle(q, hc - v * (r * -0.05f), r * 1.12f);
                 float y = dot(q - hc, v * -1.0f) / r;
-                return std::max(dc, (y + 0.28f) * r) * pt.sc - pt.ow;
+                return std::max(dc, (y + 0.28f) * r);
             },
-            [&](vec2) { return ink; }, blend::over, pt.op);
-        pt.c.fill(
-            {pt.ox + hb.x0 * pt.sc, pt.oy + hb.y0 * pt.sc, pt.ox + hb.x1 * pt.sc,
-             pt.oy + hb.y1 * pt.sc},
-            [&](vec2 q0) {
-                vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
-                float dc = sd_circle(q, hc - v * (r * -0.05f), r * 1.12f);
-                float y = dot(q - hc, v * -1.0f) / r;
-                return std::max(dc, (y + 0.28f) * r) * pt.sc;
-            },
-            [&](vec2 q0) {
-                vec2 q{(q0.x - pt.ox) / pt.sc, (q0.y - pt.oy) / pt.sc};
-                return painter::lit(s.trim, q, hc, hc, r * 1.1f);
-            },
-            blend::over, pt.op);
+            s.trim, hc, r * 1.1f);
         // rim
         pt.group({{L(-1.15f, -0.3f), L(1.05f, -0.3f), 3.2f, 3.2f, shade(s.trim, 0.8f)}});
         // horns
@@ -778,9 +757,7 @@ void draw_fighter(canvas& c, int fighter, const pose& p0, float ox, float oy, fl
     const style& s = styles[fighter - 1];
     pose p = p0;
     skeleton k = solve(s, p);
-    // place the pelvis: grounded poses stand on the feet line, airborne ones keep the pelvis
-    // at its standing height
-    float py = p.air ? -stand_pelvis(s) - p.lift : -lowest(s, k) - p.lift;
+    float py = pelvis_y(s, k, p);
     painter pt{c, ox + p.x * scale, oy + py * scale, scale, opacity, 2.2f * scale};
 
     auto far = [](rgba c0) { return shade(c0, 0.74f); };
@@ -1052,8 +1029,7 @@ static pose sample(const anim& a, float t) {
 // Position of a limb end in body space (relative to the figure's own placement).
 static vec2 effector_pos(const style& s, const pose& p, effector e) {
     skeleton k = solve(s, p);
-    float py = p.air ? -stand_pelvis(s) - p.lift : -lowest(s, k) - p.lift;
-    vec2 off{p.x, py};
+    vec2 off{p.x, pelvis_y(s, k, p)};
     switch (e) {
     case effector::near_fist:
         return k.fist_n + off;
@@ -1833,12 +1809,7 @@ static void swoosh(canvas& c, const style& s, const anim& a, float t, effector e
 }
 
 static void impact_star(canvas& c, vec2 at, float r, rgba col) {
-    std::vector<vec2> v;
-    for (int i = 0; i < 16; ++i) {
-        float ang = i * pi / 8 + 0.2f;
-        float rr = (i % 2 == 0) ? r : r * 0.42f;
-        v.push_back(at + vec2{std::cos(ang) * rr, std::sin(ang) * rr});
-    }
+    std::vector<vec2> v = star_points(at, 8, r, r * 0.42f, 0.2f);
     box b = bounds_of(v, 2);
     c.glow(
         b, [&](vec2 p) { return sd_polygon(p, v); }, with_alpha(col, 0.5f), 8);
@@ -1852,12 +1823,7 @@ static void dust(canvas& c, float cx, float gy, float spread, uint64_t seed) {
         float x = cx + r.range(-spread, spread);
         float rad = r.range(6, 14);
         float y = gy - rad * 0.6f - r.range(0, 6);
-        c.fill(
-            circle_box({x, y}, rad),
-            [&](vec2 p) {
-                return sd_circle(p, {x, y}, rad);
-            },
-            with_alpha(hex(0xd8cbb4), 0.55f));
+        disc(c, {x, y}, rad, with_alpha(hex(0xd8cbb4), 0.55f));
     }
 }
 
@@ -1896,8 +1862,7 @@ static void aura(canvas& c, const style& s, int fighter, const pose& p, int fram
         }
     c.draw(glow, 0, 0, 1, 0.85f);
     skeleton k = solve(s, p);
-    float py = -lowest(s, k) - p.lift;
-    vec2 palms = lerp(k.fist_n, k.fist_f, 0.5f) + vec2{ox + p.x, oy + py};
+    vec2 palms = lerp(k.fist_n, k.fist_f, 0.5f) + vec2{ox + p.x, oy + pelvis_y(s, k, p)};
     float r = 9 + 3 * std::sin(frame / 6.0f * 2 * pi);
     c.glow(
         circle_box(palms, r), [&](vec2 q) { return sd_circle(q, palms, r); },
@@ -1979,9 +1944,11 @@ static canvas render_frame(int fighter, const anim& a, int i, uint64_t seed) {
 canvas fighter_picture(int fighter, int which, int w, int h, float scale) {
     canvas c(w, h);
     pose p = stance();
-    if (which == 1) p = sample(moves_of(fighter).hard, moves_of(fighter).hard.frames / 2.0f);
+    if (which == 1) {
+        const anim hard = moves_of(fighter).hard;
+        p = sample(hard, hard.frames / 2.0f);
+    }
     if (which == 2) {
-        p = stance();
         p.an = {160, 30};
         p.face = 1;
     }

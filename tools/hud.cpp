@@ -78,16 +78,10 @@ void fist_icon(canvas& c, float cx, float cy, float s, rgba col) {
 }
 
 void burst_icon(canvas& c, float cx, float cy, float r, rgba col) {
-    std::vector<vec2> v;
-    for (int i = 0; i < 20; ++i) {
-        float a = i * pi / 10;
-        float rr = i % 2 ? r * 0.55f : r;
-        v.push_back({cx + std::cos(a) * rr, cy + std::sin(a) * rr});
-    }
+    std::vector<vec2> v = star_points({cx, cy}, 10, r, r * 0.55f);
     c.fill(
         bounds_of(v, 3), [&](vec2 p) { return sd_polygon(p, v) - 2.5f; }, hex(0x1a1a1a));
-    c.fill(
-        bounds_of(v, 3), [&](vec2 p) { return sd_polygon(p, v); }, col);
+    poly(c, v, col);
 }
 
 void shield_icon(canvas& c, float cx, float cy, float s, rgba col) {
@@ -155,17 +149,14 @@ void make_hud(output& out) {
             vec2 d = rotate({0, -1}, i * 90.0f);
             std::vector<vec2> tri{o + d * 48, o + d * 40 + vec2{d.y, -d.x} * 6,
                                   o + d * 40 - vec2{d.y, -d.x} * 6};
-            c.fill(
-                bounds_of(tri, 1), [&](vec2 p) { return sd_polygon(p, tri); },
-                with_alpha(hex(0xffffff), 0.7f));
+            poly(c, tri, with_alpha(hex(0xffffff), 0.7f));
         }
         out.sprite(assets::spr_joystick, "spr_joystick", {c}, 66, 66);
     }
     {
         canvas c(24, 24);
         vec2 o{12, 12};
-        c.fill(
-            circle_box(o, 11), [&](vec2 p) { return sd_circle(p, o, 10.5f); }, hex(0x20242c));
+        disc(c, o, 10.5f, hex(0x20242c));
         c.fill(
             circle_box(o, 10), [&](vec2 p) { return sd_circle(p, o, 9); },
             [&](vec2 p) { return mix(hex(0xffffff), hex(0xa8b4c8), (p.y - 3) / 18); });
@@ -190,8 +181,7 @@ void make_hud(output& out) {
         for (int f = 1; f <= 6; ++f) {
             canvas c(120, 120);
             vec2 o{60, 60};
-            c.fill(
-                circle_box(o, 58), [&](vec2 p) { return sd_circle(p, o, 57); }, hex(0x111318));
+            disc(c, o, 57, hex(0x111318));
             c.fill(
                 circle_box(o, 56), [&](vec2 p) { return sd_circle(p, o, 53); },
                 [&](vec2 p) {

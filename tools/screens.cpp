@@ -113,8 +113,7 @@ canvas arrow_button(uint32_t colour, bool chevron) {
                 : std::vector<vec2>{{28, 46}, {58, 20}, {66, 28}, {46, 46}, {66, 64}, {58, 72}};
     c.fill(
         bounds_of(v, 4), [&](vec2 p) { return sd_polygon(p, v) - 3; }, hex(0x1a1010));
-    c.fill(
-        bounds_of(v, 4), [&](vec2 p) { return sd_polygon(p, v); }, hex(0xffffff));
+    poly(c, v, hex(0xffffff));
     return c;
 }
 
@@ -144,8 +143,7 @@ canvas fighter_card(int f, bool chosen) {
 }
 
 void coin(canvas& c, vec2 o, float r) {
-    c.fill(
-        circle_box(o, r + 2), [&](vec2 p) { return sd_circle(p, o, r + 1.5f); }, hex(0x5a3a08));
+    disc(c, o, r + 1.5f, hex(0x5a3a08));
     c.fill(
         circle_box(o, r), [&](vec2 p) { return sd_circle(p, o, r); },
         [&](vec2 p) { return mix(hex(0xfff08a), hex(0xd89a1a), (p.y - o.y + r) / (2 * r)); });
@@ -155,12 +153,7 @@ void coin(canvas& c, vec2 o, float r) {
 }
 
 void star(canvas& c, vec2 o, float r, bool filled) {
-    std::vector<vec2> v;
-    for (int i = 0; i < 10; ++i) {
-        float a = -pi / 2 + i * pi / 5;
-        float rr = i % 2 ? r * 0.45f : r;
-        v.push_back(o + vec2{std::cos(a) * rr, std::sin(a) * rr});
-    }
+    std::vector<vec2> v = star_points(o, 5, r, r * 0.45f, -pi / 2);
     c.fill(
         bounds_of(v, 4), [&](vec2 p) { return sd_polygon(p, v) - 3; }, hex(0x2a1a08));
     if (filled)
@@ -168,8 +161,7 @@ void star(canvas& c, vec2 o, float r, bool filled) {
             bounds_of(v, 4), [&](vec2 p) { return sd_polygon(p, v); },
             [&](vec2 p) { return mix(hex(0xfff08a), hex(0xe8a010), (p.y - o.y + r) / (2 * r)); });
     else
-        c.fill(
-            bounds_of(v, 4), [&](vec2 p) { return sd_polygon(p, v); }, hex(0x4a4a52));
+        poly(c, v, hex(0x4a4a52));
 }
 
 canvas price_button(const std::string& label, bool pressed, bool with_coin,
@@ -207,11 +199,8 @@ canvas upgrade_info(int f, int step) {
     for (int i = 0; i < 5; ++i) {
         vec2 o{120 + i * 40.0f, 304};
         bool on = i < step;
-        c.fill(
-            circle_box(o, 14), [&](vec2 p) { return sd_circle(p, o, 13); }, hex(0x1a1010));
-        c.fill(
-            circle_box(o, 14), [&](vec2 p) { return sd_circle(p, o, 10); },
-            on ? hex(0xffd23a) : hex(0x3a3a44));
+        disc(c, o, 13, hex(0x1a1010));
+        disc(c, o, 10, on ? hex(0xffd23a) : hex(0x3a3a44));
     }
     if (step < 5) {
         text_at(c, "LEVEL " + std::to_string(step) + " / 5", face::bold, 22, hex(0xffffff), 200,
@@ -375,8 +364,7 @@ void make_screens(output& out) {
     {
         canvas c(60, 60);
         vec2 o{30, 30};
-        c.fill(
-            circle_box(o, 28), [&](vec2 p) { return sd_circle(p, o, 27); }, hex(0x1a1010));
+        disc(c, o, 27, hex(0x1a1010));
         c.fill(
             circle_box(o, 28), [&](vec2 p) { return sd_circle(p, o, 24); },
             [&](vec2 p) { return mix(hex(0xf05a4a), hex(0xa8201a), (p.y - 6) / 48); });
@@ -395,7 +383,6 @@ void make_screens(output& out) {
         canvas c(900, 240);
         canvas t1 = text("DOJO", face::serif_bold, 110, hex(0xffffff), 6, hex(0x1a0a08));
         canvas t2 = text("CLASH", face::serif_bold, 110, hex(0xffffff), 6, hex(0x1a0a08));
-        canvas shadow1 = t1, shadow2 = t2;
         c.fill(
             {0, 0, 900, 240},
             [&](vec2 p) {

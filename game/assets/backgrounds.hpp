@@ -33,15 +33,7 @@
 
 namespace assets {
 
-#define DOJO_X(n, name) constexpr int name = n;
-DOJO_BACKGROUNDS(DOJO_X)
-#undef DOJO_X
-
-inline constexpr table_entry background_table[] = {
-#define DOJO_X(n, name) {n, #name},
-    DOJO_BACKGROUNDS(DOJO_X)
-#undef DOJO_X
-};
+DOJO_ASSET_TABLE(DOJO_BACKGROUNDS, background_table);
 
 constexpr int backdrop_count = 15;
 // Backdrop n (1 to 15) of the backdrop choice.

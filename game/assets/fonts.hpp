@@ -12,14 +12,6 @@
 
 namespace assets {
 
-#define DOJO_X(n, name) constexpr int name = n;
-DOJO_FONTS(DOJO_X)
-#undef DOJO_X
-
-inline constexpr table_entry font_table[] = {
-#define DOJO_X(n, name) {n, #name},
-    DOJO_FONTS(DOJO_X)
-#undef DOJO_X
-};
+DOJO_ASSET_TABLE(DOJO_FONTS, font_table);
 
 } // namespace assets

@@ -23,15 +23,7 @@
 
 namespace assets {
 
-#define DOJO_X(n, name) constexpr int name = n;
-DOJO_SOUNDS(DOJO_X)
-#undef DOJO_X
-
-inline constexpr table_entry sound_table[] = {
-#define DOJO_X(n, name) {n, #name},
-    DOJO_SOUNDS(DOJO_X)
-#undef DOJO_X
-};
+DOJO_ASSET_TABLE(DOJO_SOUNDS, sound_table);
 
 // A fighter's voice table.
 struct fighter_voices {

@@ -132,15 +132,7 @@
 
 namespace assets {
 
-#define DOJO_X(n, name) constexpr int name = n;
-DOJO_SPRITES(DOJO_X)
-#undef DOJO_X
-
-inline constexpr table_entry sprite_table[] = {
-#define DOJO_X(n, name) {n, #name},
-    DOJO_SPRITES(DOJO_X)
-#undef DOJO_X
-};
+DOJO_ASSET_TABLE(DOJO_SPRITES, sprite_table);
 
 // A fighter's animation table, by entry; attack3 is no_sprite for fighters 3 and 6.
 constexpr int no_sprite = -1;

@@ -6,3 +6,11 @@ struct table_entry {
     const char* name;
 };
 } // namespace assets
+
+// Inside namespace assets, LIST(X) calling X(number, name) per row becomes one constant per
+// row, named as the row, and TABLE, every row in order.
+#define DOJO_TABLE_CONSTANT(n, name) constexpr int name = n;
+#define DOJO_TABLE_ROW(n, name) {n, #name},
+#define DOJO_ASSET_TABLE(LIST, TABLE)                                                              \
+    LIST(DOJO_TABLE_CONSTANT)                                                                      \
+    inline constexpr table_entry TABLE[] = {LIST(DOJO_TABLE_ROW)}
