@@ -1,7 +1,9 @@
 #include "driver.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -17,14 +19,6 @@ std::vector<std::string> split(const std::string& line) {
     std::string w;
     while (in >> w) out.push_back(w);
     return out;
-}
-
-bool parse_real(const std::string& s, real& out) {
-    const char* b = s.data();
-    const char* e = s.data() + s.size();
-    if (b != e && *b == '+') ++b;
-    auto [p, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && p == e && std::isfinite(out);
 }
 
 bool parse_long(const std::string& s, long& out) {
@@ -283,8 +277,8 @@ bool driver::run_line(const std::string& raw, std::string& error) {
         } else if (!number(a[2], v)) {
             return false;
         }
-        const bool whole = field == "sprite" || field == "facing" ||
-                           (field.size() == 6 && field.compare(0, 5, "timer") == 0);
+        const bool timer = field.size() == 6 && field.compare(0, 5, "timer") == 0;
+        const bool whole = field == "sprite" || field == "facing" || timer;
         if (whole && std::fabs(v) > 1e9) {
             error = "value out of range for '" + field + "': '" + a[2] + "'";
             return false;
@@ -304,8 +298,7 @@ bool driver::run_line(const std::string& raw, std::string& error) {
             else if (field == "vspeed") i->vspeed = v;
             else if (field == "gravity") i->gravity = v;
             else if (field == "alpha") i->alpha = v;
-            else if (field.size() == 6 && field.compare(0, 5, "timer") == 0 && field[5] >= '0' &&
-                     field[5] <= '5')
+            else if (timer && field[5] >= '0' && field[5] <= '5')
                 i->timers[field[5] - '0'] = v > 0 ? static_cast<int>(v) : -1;
             else if (real* p = i->find_var(field)) *p = v;
             else {

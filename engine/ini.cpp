@@ -1,11 +1,11 @@
 #include "ini.hpp"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
+
+#include "types.hpp"
 
 namespace engine {
 
@@ -20,6 +20,14 @@ std::string unquote(std::string v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         return v.substr(1, v.size() - 2);
     return v;
+}
+// The last occurrence wins, as a hand-edited file would expect.
+template <class Lines>
+auto* last_of(Lines& lines, const std::string& section, const std::string& key) {
+    decltype(&lines.front()) found = nullptr;
+    for (auto& l : lines)
+        if (l.section == section && l.key == key) found = &l;
+    return found;
 }
 } // namespace
 
@@ -50,19 +58,10 @@ void ini_file::open(const std::string& path) {
 }
 
 double ini_file::read_real(const std::string& section, const std::string& key, double def) const {
-    // The last occurrence wins, as a hand-edited file would expect.
-    const line* found = nullptr;
-    for (const auto& l : lines_)
-        if (l.section == section && l.key == key) found = &l;
+    const auto* found = last_of(lines_, section, key);
     if (!found) return def;
-    const std::string& v = found->value;
     double out = 0;
-    const char* b = v.data();
-    const char* e = v.data() + v.size();
-    if (b != e && *b == '+') ++b;
-    auto [ptr, ec] = std::from_chars(b, e, out);
-    if (ec != std::errc() || ptr != e || !std::isfinite(out)) return def;
-    return out;
+    return parse_real(found->value, out) ? out : def;
 }
 
 std::string ini_file::format(double v) {
@@ -73,14 +72,11 @@ std::string ini_file::format(double v) {
 }
 
 void ini_file::write_real(const std::string& section, const std::string& key, double value) {
-    const std::string v = format(value);
+    const std::string v = format(value), text = key + "=\"" + v + "\"";
     dirty_ = true;
-    line* found = nullptr;
-    for (auto& l : lines_)
-        if (l.section == section && l.key == key) found = &l;
-    if (found) {
+    if (auto* found = last_of(lines_, section, key)) {
         found->value = v;
-        found->text = key + "=\"" + v + "\"";
+        found->text = text;
         return;
     }
     // Append after the section's last line, creating the section when missing.
@@ -91,7 +87,7 @@ void ini_file::write_real(const std::string& section, const std::string& key, do
             have_section = true;
             insert_at = i + 1;
         }
-    line l{key + "=\"" + v + "\"", section, key, v};
+    line l{text, section, key, v};
     if (!have_section) {
         lines_.push_back({"[" + section + "]", section, {}, {}});
         lines_.push_back(std::move(l));

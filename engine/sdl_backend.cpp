@@ -173,13 +173,19 @@ window_backend::window_backend(world& w, options o) : w_(w), o_(std::move(o)) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    window_ = SDL_CreateWindow(o_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               o_.width, o_.height, SDL_WINDOW_RESIZABLE);
-    if (!window_) {
+    auto fail = [&](const char* what) {
         const std::string why = SDL_GetError();
+        if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw std::runtime_error("cannot open a window: " + why);
-    }
+        throw std::runtime_error(std::string(what) + why);
+    };
+    auto open_window = [&] {
+        window_ = SDL_CreateWindow(o_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, o_.width, o_.height,
+                                   SDL_WINDOW_RESIZABLE);
+        if (!window_) fail("cannot open a window: ");
+    };
+    open_window();
     const Uint32 tries[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC,
                             SDL_RENDERER_ACCELERATED, SDL_RENDERER_SOFTWARE};
     for (Uint32 flags : tries) {
@@ -192,24 +198,13 @@ window_backend::window_backend(world& w, options o) : w_(w), o_(std::move(o)) {
     if (renderer_ && emulated_gpu(renderer_)) {
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
+        window_ = nullptr;
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        window_ = SDL_CreateWindow(o_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, o_.width, o_.height,
-                                   SDL_WINDOW_RESIZABLE);
-        renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE |
-                                                                  SDL_RENDERER_TARGETTEXTURE)
-                            : nullptr;
-        if (!window_) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-            throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-        }
+        open_window();
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
-    if (!renderer_) {
-        const std::string why = SDL_GetError();
-        SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw std::runtime_error("cannot draw in the window: " + why);
-    }
+    if (!renderer_) fail("cannot draw in the window: ");
     SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
     canvas_ = std::make_unique<sdl_canvas>(renderer_, w_.assets(), true);
     audio_ = std::make_unique<sdl_audio>(w_.assets());

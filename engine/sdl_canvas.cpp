@@ -19,6 +19,14 @@ int to_byte(real alpha) {
 
 int px(real v) { return static_cast<int>(std::lround(v)); }
 
+// The pixel rectangle covering [x1, x2) x [y1, y2) in either order; false when it covers none.
+bool pixel_rect(real x1, real y1, real x2, real y2, SDL_Rect& out) {
+    const int l = px(std::min(x1, x2)), rr = px(std::max(x1, x2));
+    const int t = px(std::min(y1, y2)), b = px(std::max(y1, y2));
+    out = {l, t, rr - l, b - t};
+    return rr > l && b > t;
+}
+
 // Decodes UTF-8; bytes that do not form a character come out as themselves.
 std::vector<int> code_points(const std::string& s, std::size_t from, std::size_t to) {
     std::vector<int> out;
@@ -105,16 +113,6 @@ void sdl_canvas::free_image(image& img) {
 
 namespace {
 
-// The image as ARGB8888, or an asset_error naming the file.
-SDL_Surface* read_argb(const std::string& path) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw) throw asset_error("cannot load image " + path + ": " + IMG_GetError());
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    if (!s) throw asset_error("cannot convert image " + path + ": " + SDL_GetError());
-    return s;
-}
-
 std::uint32_t* row_of(SDL_Surface* s, int y) {
     return reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
 }
@@ -124,10 +122,15 @@ std::uint32_t* row_of(SDL_Surface* s, int y) {
 // Safe on any thread: surfaces only, no renderer.
 sdl_canvas::decoded sdl_canvas::decode(const std::string& path) {
     decoded d;
-    try {
-        d.surface = read_argb(path);
-    } catch (const asset_error& e) {
-        d.error = e.what();
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) {
+        d.error = "cannot load image " + path + ": " + IMG_GetError();
+        return d;
+    }
+    d.surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    if (!d.surface) {
+        d.error = "cannot convert image " + path + ": " + SDL_GetError();
         return d;
     }
     d.opaque = true;
@@ -145,7 +148,6 @@ sdl_canvas::decoded sdl_canvas::decode(const std::string& path) {
 sdl_canvas::image sdl_canvas::upload(const std::string& path, decoded& d) {
     if (!d.surface) throw asset_error(d.error);
     image img;
-    img.path = path;
     img.w = d.surface->w, img.h = d.surface->h;
     img.opaque = d.opaque;
     img.tex = SDL_CreateTextureFromSurface(r_, d.surface);
@@ -163,17 +165,27 @@ sdl_canvas::image sdl_canvas::load_image(const std::string& file) {
 }
 
 SDL_Texture* sdl_canvas::mirrored(image& img) {
-    if (img.mirrored || img.path.empty()) return img.mirrored;
-    try {
-        SDL_Surface* s = read_argb(img.path);
-        for (int y = 0; y < s->h; ++y) std::reverse(row_of(s, y), row_of(s, y) + s->w);
-        img.mirrored = SDL_CreateTextureFromSurface(r_, s);
-        SDL_FreeSurface(s);
-    } catch (const asset_error&) {
-        // The file went away since it loaded; RenderCopyEx still mirrors.
+    if (img.mirrored || img.no_mirror) return img.mirrored;
+    // Flipped once from the texture itself: no second read of the file, and only images that
+    // are ever drawn mirrored pay for a copy.
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(img.tex, &mode);
+    img.mirrored =
+        SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, img.w, img.h);
+    if (!img.mirrored || SDL_SetRenderTarget(r_, img.mirrored) != 0) {
+        if (img.mirrored) SDL_DestroyTexture(img.mirrored);
+        img.mirrored = nullptr;
+        img.no_mirror = true;
+        SDL_SetRenderTarget(r_, current_target());
+        return nullptr;
     }
-    if (img.mirrored) SDL_SetTextureBlendMode(img.mirrored, SDL_BLENDMODE_BLEND);
-    else img.path.clear();
+    SDL_SetTextureBlendMode(img.tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(img.tex, 255);
+    SDL_SetTextureColorMod(img.tex, 255, 255, 255);
+    SDL_RenderCopyEx(r_, img.tex, nullptr, nullptr, 0, nullptr, SDL_FLIP_HORIZONTAL);
+    SDL_SetRenderTarget(r_, current_target());
+    SDL_SetTextureScaleMode(img.mirrored, mode);
+    SDL_SetTextureBlendMode(img.mirrored, SDL_BLENDMODE_BLEND);
     return img.mirrored;
 }
 
@@ -299,6 +311,11 @@ SDL_Texture* sdl_canvas::frame_source() const {
 void sdl_canvas::targets_reset(bool device) {
     lose_surfaces();
     last_ = -1;
+    // Mirrored copies are render targets too; they are flipped again on their next use.
+    for (auto& [k, img] : images_) {
+        if (img.mirrored) SDL_DestroyTexture(img.mirrored);
+        img.mirrored = nullptr;
+    }
     if (device) {
         // Every texture is gone; images reload on first use.
         for (auto& [k, img] : images_) free_image(img);
@@ -373,11 +390,9 @@ void sdl_canvas::blit(image& img, int sx, int sy, int sw, int sh, real x, real y
     // Image pixel u lands on x + (u - ox) * xscale; a negative scale puts u = 0 on the right.
     const real xa = x - ox * xscale, xb = x + (sw - ox) * xscale;
     const real ya = y - oy * yscale, yb = y + (sh - oy) * yscale;
-    const int l = px(std::min(xa, xb)), rr = px(std::max(xa, xb));
-    const int t = px(std::min(ya, yb)), b = px(std::max(ya, yb));
-    if (rr <= l || b <= t) return;
+    SDL_Rect dst;
+    if (!pixel_rect(xa, ya, xb, yb, dst)) return;
     SDL_Rect src{sx, sy, sw, sh};
-    const SDL_Rect dst{l, t, rr - l, b - t};
     SDL_Texture* tex = img.tex;
     bool hflip = xscale < 0;
     if (hflip && software_ && img.w > 0) {
@@ -418,20 +433,16 @@ void sdl_canvas::draw_background(int background, real x, real y, real xscale, re
 }
 
 void sdl_canvas::fill_rect(real x1, real y1, real x2, real y2, colour c, real alpha) {
-    const int l = px(std::min(x1, x2)), rr = px(std::max(x1, x2));
-    const int t = px(std::min(y1, y2)), b = px(std::max(y1, y2));
-    if (rr <= l || b <= t || to_byte(alpha) == 0) return;
+    SDL_Rect rect;
+    if (!pixel_rect(x1, y1, x2, y2, rect) || to_byte(alpha) == 0) return;
     set_colour(c, alpha);
-    const SDL_Rect rect{l, t, rr - l, b - t};
     SDL_RenderFillRect(r_, &rect);
 }
 
 void sdl_canvas::draw_rect_outline(real x1, real y1, real x2, real y2, colour c, real alpha) {
-    const int l = px(std::min(x1, x2)), rr = px(std::max(x1, x2));
-    const int t = px(std::min(y1, y2)), b = px(std::max(y1, y2));
-    if (rr <= l || b <= t || to_byte(alpha) == 0) return;
+    SDL_Rect rect;
+    if (!pixel_rect(x1, y1, x2, y2, rect) || to_byte(alpha) == 0) return;
     set_colour(c, alpha);
-    const SDL_Rect rect{l, t, rr - l, b - t};
     SDL_RenderDrawRect(r_, &rect);
 }
 

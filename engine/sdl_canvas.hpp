@@ -79,11 +79,11 @@ private:
     struct image {
         SDL_Texture* tex = nullptr;
         // The software renderer mirrors through a temporary surface on every copy, so it gets
-        // a mirrored copy of the image, made on the first mirrored draw.
+        // a mirrored copy of the image, flipped from tex on the first mirrored draw.
         SDL_Texture* mirrored = nullptr;
         int w = 0, h = 0;
-        bool opaque = false; // copied without blending when drawn at full opacity
-        std::string path;    // empty: cannot be mirrored by copy
+        bool opaque = false;    // copied without blending when drawn at full opacity
+        bool no_mirror = false; // the copy could not be made: RenderCopyEx mirrors
     };
 
     struct decoded {

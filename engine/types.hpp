@@ -1,6 +1,8 @@
 #pragma once
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace engine {
 
@@ -34,6 +36,13 @@ inline real box_gap(const box& a, const box& b) {
     if (a.bottom < b.top) dy = b.top - a.bottom;
     else if (b.bottom < a.top) dy = a.top - b.bottom;
     return std::sqrt(dx * dx + dy * dy);
+}
+
+// The whole of s as a finite real, a leading '+' allowed; false for anything else.
+inline bool parse_real(std::string_view s, real& out) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
 // Frame positions are sums of frame speeds; compare with whole numbers to a tolerance far

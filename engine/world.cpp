@@ -121,7 +121,11 @@ std::vector<instance*> world::all(int object_number) const {
     return out;
 }
 
-int world::count(int object_number) const { return static_cast<int>(all(object_number).size()); }
+int world::count(int object_number) const {
+    return static_cast<int>(std::count_if(instances_.begin(), instances_.end(), [&](const auto& i) {
+        return !i->destroyed_ && i->object_ == object_number;
+    }));
+}
 
 instance* world::change_object(instance* old, int object_number) {
     const object_type* t = object(object_number);
@@ -288,8 +292,10 @@ void world::collide() {
     if (!wanted) return;
     // Boxes as they stand when the pass begins; a handler's moves of its pair are seen by the
     // pairs that follow, as if every pair were tested in turn.
-    std::map<int, std::vector<std::size_t>> members; // object -> indices, in creation order
-    std::vector<box> boxes(n);
+    auto& members = collide_members_; // object -> indices, in creation order
+    auto& boxes = collide_boxes_;
+    for (auto& [obj, list] : members) list.clear();
+    boxes.assign(n, box{});
     for (std::size_t k = 0; k < n; ++k) {
         instance* i = instances_[k].get();
         if (i->destroyed_) continue;
@@ -372,11 +378,15 @@ void world::draw_frame() {
         }
     };
     draw_layers(false);
-    std::vector<instance*> order;
+    std::vector<instance*>& order = draw_order_;
+    order.clear();
     for (const auto& p : instances_)
         if (!p->destroyed_) order.push_back(p.get());
-    std::stable_sort(order.begin(), order.end(),
-                     [](const instance* a, const instance* b) { return a->depth > b->depth; });
+    // Depths rarely change: the order is nearly always sorted already, and stable_sort would
+    // still take a buffer.
+    const auto deeper = [](const instance* a, const instance* b) { return a->depth > b->depth; };
+    if (!std::is_sorted(order.begin(), order.end(), deeper))
+        std::stable_sort(order.begin(), order.end(), deeper);
     for (instance* i : order)
         if (!i->destroyed_ && i->visible) i->on_draw(c);
     draw_layers(true);
@@ -432,7 +442,8 @@ void world::run_frame() {
     each([](instance& i) { i.on_step(); });
 
     // 6. motion: a vertical move into a solid is not made
-    std::vector<instance*> solids;
+    std::vector<instance*>& solids = solids_;
+    solids.clear();
     for (const auto& p : instances_)
         if (!p->destroyed_ && p->solid) solids.push_back(p.get());
     each([&](instance& i) {

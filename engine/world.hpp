@@ -189,6 +189,10 @@ private:
     std::vector<reward_event> rewards_;
     std::vector<std::string> warnings_;
     long frame_ = 0;
+    // Per-frame scratch, kept to save the allocations.
+    std::vector<instance*> draw_order_, solids_;
+    std::map<int, std::vector<std::size_t>> collide_members_;
+    std::vector<box> collide_boxes_;
 };
 
 } // namespace engine
