@@ -131,4 +131,31 @@ bool fighter::floor_landing() {
     return true;
 }
 
+void fighter::fall_end() {
+    if (!in(fall)) return;
+    show(lay);
+    timers[4] = getup_delay;
+}
+
+void fighter::on_timer(int n) {
+    switch (n) {
+    case 3:
+        if (!down()) {
+            hurting = 0;
+            show(stay);
+        }
+        break;
+    case 4:
+        if (gravity == 0) show(getup);
+        else timers[4] = getup_delay;
+        break;
+    case 5: effect = 0; break;
+    default: break;
+    }
+}
+
+fighter* player_fighter_of(const engine::world& w) {
+    return dynamic_cast<fighter*>(w.find(static_cast<int>(w.global_or("characterobj", -1))));
+}
+
 } // namespace game

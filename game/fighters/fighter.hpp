@@ -61,6 +61,9 @@ public:
 
     void play(real sound) const;
     void lunge(real distance = 30) { x += facing * distance; }
+    // Falling or lying: out of reach of strikes and facing rules.
+    bool down() const { return in(fall) || in(lay); }
+    void face(const engine::instance& other) { facing = x > other.x ? -1 : 1; }
 
     // Rules the player fighters, the opponents and the dummy share.
     void clamp_x(real margin);
@@ -72,9 +75,19 @@ public:
     // vlimit, stop and drop into contact (true); a fall not yet on its last frame is moved
     // there, returning that in settled_fall.
     bool drop_onto_floor(bool& settled_fall);
+    // A fall that ran out lies, and tries to get up getup_delay frames later.
+    void fall_end();
+    static constexpr int getup_delay = 10;
+
+    // Timer 3 ends a hurt, timer 4 gets up once resting (else tries again), timer 5 ends the
+    // effect step.
+    void on_timer(int n) override;
 
 private:
     int look_ = 0;
 };
+
+// The player fighter the characterobj global names, or nullptr.
+fighter* player_fighter_of(const engine::world& w);
 
 } // namespace game

@@ -5,16 +5,13 @@
 #include "game/fighters/special.hpp"
 #include "game/fighters/strike.hpp"
 #include "game/game.hpp"
+#include "game/shell/controls.hpp"
 
 namespace game {
 
 namespace {
-constexpr int key_j = 74; // attack
-constexpr int key_k = 75; // heavy attack
-constexpr int key_l = 76; // block
 constexpr int cooldown = 8;        // frames without attacks after a chain
 constexpr int air_attack_hold = 14; // frames an air attack holds attacking
-constexpr int getup_retry = 10;     // frames of lying before each try to get up
 
 bool flag(const engine::world& w, const char* name) { return w.global_or(name, 0) == 1; }
 } // namespace
@@ -40,19 +37,7 @@ void player_fighter::on_timer(int n) {
     switch (n) {
     case 1: can_attack = 1; break;
     case 2: attacking = 0; break;
-    case 3:
-        if (!in(lay) && !in(fall)) {
-            hurting = 0;
-            show(stay);
-        }
-        break;
-    case 4:
-        // Gets up only once it rests on something; lying in the air it tries again later.
-        if (gravity == 0) show(getup);
-        else timers[4] = getup_retry;
-        break;
-    case 5: effect = 0; break;
-    default: break;
+    default: fighter::on_timer(n); break;
     }
 }
 
@@ -67,7 +52,7 @@ bool player_fighter::wall_in_way(real px) const {
 
 void player_fighter::run_rule() {
     for (int dir : {1, -1}) {
-        if (!flag(w(), dir > 0 ? "rightMov" : "leftMov") || !free_to_move()) continue;
+        if (!(dir > 0 ? held_.right : held_.left) || !free_to_move()) continue;
         const real to = x + dir * xspeed;
         if (wall_in_way(to)) continue; // refused whole: no move, no turn
         x = to;
@@ -77,12 +62,12 @@ void player_fighter::run_rule() {
 }
 
 void player_fighter::stand_rule() {
-    if (flag(w(), "leftMov") || flag(w(), "rightMov")) return;
+    if (held_.left || held_.right) return;
     if (settled() && free_to_move()) show(stay);
 }
 
 void player_fighter::jump_rule() {
-    if (!flag(w(), "upMov")) return;
+    if (!held_.up) return;
     if (attacking != 0 || blocking != 0 || special != 0 || hurting != 0 || in(fall)) return;
     // Gravity and speed are not asked: held up jumps again as soon as the floor is near.
     if (!on_ground()) return;
@@ -107,7 +92,7 @@ void player_fighter::start_ground_attack(real anim) {
 
 bool player_fighter::attack_keys() {
     const engine::input_state& keys = w().input();
-    if (keys.key_pressed(key_j)) {
+    if (keys.key_pressed(key_attack)) {
         if (attacking == 0 && settled()) {
             start_ground_attack(attack1);
             return true;
@@ -123,7 +108,7 @@ bool player_fighter::attack_keys() {
             else if (in(attack2) && attack3 >= 0) next = attack3;
         }
     }
-    if (keys.key_pressed(key_k) && attacking == 0 && settled()) {
+    if (keys.key_pressed(key_heavy) && attacking == 0 && settled()) {
         blocking = 0;
         start_ground_attack(hard);
         return true;
@@ -136,8 +121,8 @@ void player_fighter::block_and_charge() {
         in(fall))
         return;
     const engine::input_state& keys = w().input();
-    if (keys.key_pressed(key_l) && chackraup == 0) frame = 0;
-    if (keys.key_down(key_l) && chackraup == 0) {
+    if (keys.key_pressed(key_block) && chackraup == 0) frame = 0;
+    if (keys.key_down(key_block) && chackraup == 0) {
         blocking = 1;
         show(block);
         if (frame > 0) frame = 0; // the pose holds on its first frame
@@ -145,7 +130,7 @@ void player_fighter::block_and_charge() {
     } else {
         blocking = 0;
     }
-    if (flag(w(), "downMov") && !flag(w(), "leftMov") && !flag(w(), "rightMov")) {
+    if (held_.down && !held_.left && !held_.right) {
         chackraup = 1;
         show(chakra);
         if (chackra < 100) chackra += 1;
@@ -158,6 +143,7 @@ void player_fighter::block_and_charge() {
 
 void player_fighter::on_step() {
     if (number_ == 0) return;
+    held_ = {flag(w(), "leftMov"), flag(w(), "rightMov"), flag(w(), "upMov"), flag(w(), "downMov")};
     clamp_x(0);
     airborne_rule();
     run_rule();
@@ -224,10 +210,7 @@ void player_fighter::on_animation_end() {
             return;
         }
     }
-    if (in(fall)) {
-        show(lay);
-        timers[4] = getup_retry;
-    }
+    fall_end();
 }
 
 void register_player_fighters(engine::world& w) {

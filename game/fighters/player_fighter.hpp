@@ -34,6 +34,10 @@ private:
     void start_ground_attack(real anim);
 
     int number_ = 0;
+    // The movement flags, read once at the start of each step.
+    struct {
+        bool left = false, right = false, up = false, down = false;
+    } held_;
 };
 
 } // namespace game

@@ -19,31 +19,16 @@ constexpr int smoke_depth = -60;
 constexpr real full_meter = 100;
 constexpr int dummy_recovery = 15;
 
-// One of the projectile's three strikes on the dummy.
-struct special_hit {
-    window win;
-    real fighter::*result; // the dummy's animation
-    bool effect_reset;
-    real spark_height;
-    bool spark_timer; // the first spark leaves timer 5 to the sound
+// The projectile's three strikes on the dummy: the light impact alone, no voice. The first
+// spark shows higher and leaves timer 5 to the sound.
+constexpr attack_rule hits[] = {
+    {exactly(1, 2), outcome::hurt1, false, obj::hit_effect, assets::sfx_hit_light, voice::none,
+     true, 100, false},
+    {exactly(4, 5), outcome::hurt2, true, obj::hit_effect, assets::sfx_hit_light, voice::none,
+     true, spark_height, true},
+    {exactly(8, 9), outcome::fall, true, obj::hit_effect, assets::sfx_hit_light, voice::none,
+     true, spark_height, true},
 };
-
-constexpr special_hit hits[] = {
-    {exactly(1, 2), &fighter::hurt1, false, 100, false},
-    {exactly(4, 5), &fighter::hurt2, true, spark_height, true},
-    {exactly(8, 9), &fighter::fall, true, spark_height, true},
-};
-
-// The dummy's hit branch, with the light impact alone and the push away from the thrower.
-void strike_dummy(fighter& dummy, const special_hit& h, real thrower_x) {
-    dummy.hurting = 1;
-    if (h.effect_reset) dummy.effect = 0;
-    spark_step(dummy, obj::hit_effect, h.spark_height, h.spark_timer);
-    dummy.show(dummy.*h.result);
-    push_step(dummy, thrower_x);
-    sound_step(dummy, assets::sfx_hit_light, -1);
-    dummy.timers[3] = dummy_recovery;
-}
 
 int direction(const player_fighter& owner) {
     return owner.special1dir == 1 ? -1 : 1;
@@ -101,7 +86,7 @@ special1_attack::special1_attack() {
 void special1_attack::on_create() {
     i = special1_steps;
     const player_fighter* owner = special_owner(w());
-    facing = owner && owner->special1dir == 1 ? -1 : 1;
+    facing = owner ? direction(*owner) : 1;
 }
 
 bool special1_attack::striking() const {
@@ -133,9 +118,10 @@ void special1_attack::on_collision(int object, engine::instance& other) {
     if (!dummy || !owner) return;
     const bool faces = facing > 0 ? x < dummy->x : x > dummy->x;
     // Unlike a fighter's strikes, the special also catches a dummy getting up.
-    if (!faces || dummy->in(dummy->fall) || dummy->in(dummy->lay)) return;
-    for (const special_hit& h : hits)
-        if (striking() && h.win.holds(frame)) strike_dummy(*dummy, h, owner->x);
+    if (!faces || dummy->down()) return;
+    for (const attack_rule& h : hits)
+        if (striking() && h.win.holds(frame)) // the push goes away from the thrower
+            hit_branch(*dummy, h, dummy_recovery, -1, owner->x);
 }
 
 void special1_attack::on_animation_end() {

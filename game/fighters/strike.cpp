@@ -25,29 +25,10 @@ struct windows_row {
     window attack1, attack2, attack3, hard, airattk;
 };
 
-// Player fighters on the missions opponent, fighters 1 to 6.
+// Attack windows of the player fighters, fighters 1 to 6; the opponents and the dummy differ
+// from them in one cell each (see profile_set).
 constexpr windows_row player_windows[6] = {
     {above(0), exactly(1, 2), exactly(2, 3), between(2, 5), between(1, 4)},
-    {above(0), exactly(1, 2), exactly(2, 3), exactly(3, 4), between(0, 3)},
-    {between(0, 3), between(0, 3), no_window, between(1, 4), between(0, 3)},
-    {above(0), exactly(1, 2), exactly(2, 3), exactly(1, 2), between(0, 3)},
-    {exactly(2, 3), between(1, 3), between(3, 6), between(0, 5), between(2, 5)},
-    {above(0), exactly(1, 2), no_window, exactly(2, 3), between(1, 4)},
-};
-
-// Opponents on the player fighter: their twins' windows but for attack2 of 3 and 6.
-constexpr windows_row opponent_windows[6] = {
-    {above(0), exactly(1, 2), exactly(2, 3), between(2, 5), between(1, 4)},
-    {above(0), exactly(1, 2), exactly(2, 3), exactly(3, 4), between(0, 3)},
-    {between(0, 3), between(1, 4), no_window, between(1, 4), between(0, 3)},
-    {above(0), exactly(1, 2), exactly(2, 3), exactly(1, 2), between(0, 3)},
-    {exactly(2, 3), between(1, 3), between(3, 6), between(0, 5), between(2, 5)},
-    {above(0), exactly(1, 2), no_window, exactly(2, 3), between(1, 4)},
-};
-
-// Player fighters on the training dummy: tavirel's heavy attack is narrower there.
-constexpr windows_row dummy_windows[6] = {
-    {above(0), exactly(1, 2), exactly(2, 3), exactly(3, 4), between(1, 4)},
     {above(0), exactly(1, 2), exactly(2, 3), exactly(3, 4), between(0, 3)},
     {between(0, 3), between(0, 3), no_window, between(1, 4), between(0, 3)},
     {above(0), exactly(1, 2), exactly(2, 3), exactly(1, 2), between(0, 3)},
@@ -89,14 +70,17 @@ struct profile_set {
             a.health = obj::health_mission_enemy;
 
             strike_profile& b = on_player[n - 1];
-            b = standard(opponent_windows[n - 1], n);
+            b = standard(player_windows[n - 1], n);
+            // pelvane's opponent lands its attack2 a frame later than the player's pelvane
+            if (n == 3) b.attacks[slot_attack2].win = between(1, 4);
             b.block_branch = true;
             b.health = obj::health_player;
             // Their attack2 knocks down but keeps the light impact and the second voice.
             if (knocks_down_with_attack2(n)) b.attacks[slot_attack2].result = outcome::fall;
 
             strike_profile& c = on_dummy[n - 1];
-            c = standard(dummy_windows[n - 1], n);
+            c = standard(player_windows[n - 1], n);
+            if (n == 1) c.attacks[slot_hard].win = exactly(3, 4); // narrower on the dummy
             c.recovery = 15;
             c.any_facing = n == 2;
             if (knocks_down_with_attack2(n)) {
@@ -197,7 +181,7 @@ void sound_step(fighter& victim, int impact, real cry_sound) {
 void hit_branch(fighter& victim, const attack_rule& rule, real recovery, int health, real from_x) {
     victim.hurting = 1;
     if (rule.effect_reset) victim.effect = 0;
-    spark_step(victim, rule.spark);
+    spark_step(victim, rule.spark, rule.spark_rise, rule.spark_timer);
     // The frame position runs on: a hit never rewinds the victim's animation.
     victim.show(outcome_animation(victim, rule.result));
     push_step(victim, from_x);
@@ -213,7 +197,7 @@ void block_branch(fighter& victim, real from_x) {
 }
 
 void strike(const strike_profile& profile, const fighter& attacker, fighter& victim) {
-    if (victim.in(victim.lay) || victim.in(victim.fall) || victim.in(victim.getup)) return;
+    if (victim.down() || victim.in(victim.getup)) return;
     const bool faces = profile.any_facing    ? attacker.x != victim.x
                        : attacker.facing > 0 ? attacker.x < victim.x
                                              : attacker.x > victim.x;

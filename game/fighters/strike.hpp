@@ -29,6 +29,11 @@ constexpr window between(real a, real b) {
     return {window::between, a, b};
 }
 
+// Frames a spark's effect step holds before the next one may come.
+constexpr int effect_frames = 10;
+constexpr real push_distance = 30;
+constexpr real spark_height = 70;
+
 enum class outcome { hurt1, hurt2, fall };
 enum class voice { none, hurt1, hurt2, hurt3 }; // the victim's pain voice that follows the impact
 
@@ -41,6 +46,8 @@ struct attack_rule {
     int impact = -1; // impact sound
     voice cry = voice::none;
     bool blockable = true;
+    real spark_rise = spark_height; // the spark shows this far above the victim's feet
+    bool spark_timer = true;        // the spark starts the victim's timer 5
 };
 
 // Attacks in the order the routine tests them.
@@ -62,11 +69,6 @@ const strike_profile& player_on_dummy_profile(int n);
 
 // The routine itself; the push goes away from the attacker's x.
 void strike(const strike_profile& profile, const fighter& attacker, fighter& victim);
-
-// Frames a spark's effect step holds before the next one may come.
-constexpr int effect_frames = 10;
-constexpr real push_distance = 30;
-constexpr real spark_height = 70;
 
 // The branches and the effect step, for strikers that are not fighters themselves.
 void hit_branch(fighter& victim, const attack_rule& rule, real recovery, int health, real from_x);

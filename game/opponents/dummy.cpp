@@ -49,29 +49,15 @@ void training_dummy::on_create() {
 }
 
 void training_dummy::on_timer(int n) {
-    switch (n) {
-    case 3:
-        if (!in(lay) && !in(fall)) {
-            hurting = 0;
-            show(stay);
-        }
-        break;
-    case 4: show(getup); break;
-    case 5: effect = 0; break;
-    default: break;
-    }
+    if (n == 4) show(getup); // lying in the air too: the dummy does not wait to rest
+    else fighter::on_timer(n);
 }
 
 void training_dummy::on_step() {
     clamp_x(0);
-    if (!solid_below(1)) {
-        gravity = fall_speed;
-        if (hurting == 0) show_at(jump, 2);
-    }
-    if (!in(fall) && !in(lay)) {
-        const auto* player = w().find(static_cast<int>(w().global_or("characterobj", -1)));
-        if (player) facing = x > player->x ? -1 : 1;
-    }
+    airborne_rule();
+    if (down()) return;
+    if (const fighter* player = player_fighter_of(w())) face(*player);
 }
 
 void training_dummy::landing() {
@@ -90,10 +76,7 @@ void training_dummy::on_collision(int object, engine::instance&) {
 
 void training_dummy::on_animation_end() {
     if (in(land)) show(stay);
-    if (in(fall)) {
-        show(lay);
-        timers[4] = 10;
-    }
+    fall_end();
     if (in(getup)) {
         hurting = 0;
         show(stay);

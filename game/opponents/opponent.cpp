@@ -10,11 +10,6 @@ namespace game {
 namespace {
 constexpr real edge_margin = 5;
 constexpr real contact_gap = 1; // a gap of this much or less is contact
-constexpr int getup_wait = 10;
-
-bool is_down(const fighter& f) {
-    return f.in(f.fall) || f.in(f.lay);
-}
 } // namespace
 
 opponent::opponent() {
@@ -37,30 +32,12 @@ void opponent::on_create() {
 }
 
 fighter* opponent::player() const {
-    return dynamic_cast<fighter*>(w().find(static_cast<int>(w().global_or("characterobj", -1))));
+    return player_fighter_of(w());
 }
 
 void opponent::on_timer(int n) {
-    switch (n) {
-    case 3:
-        enemyruncontrol = 1;
-        if (!in(lay) && !in(fall)) {
-            hurting = 0;
-            show(stay);
-        }
-        break;
-    case 4:
-        if (standing())
-            show(getup);
-        else
-            timers[4] = getup_wait;
-        break;
-    case 5:
-        effect = 0;
-        break;
-    default:
-        break;
-    }
+    if (n == 3) enemyruncontrol = 1; // ends the start delay as well as a hurt
+    fighter::on_timer(n);
 }
 
 void opponent::on_end_step() {
@@ -76,11 +53,11 @@ void opponent::on_step() {
 }
 
 void opponent::decide(fighter& p) {
-    const bool player_down = is_down(p);
-    if (!in(fall) && !in(lay) && !in(run) && !player_down) facing = x > p.x ? -1 : 1;
+    const bool player_down = p.down();
+    if (!down() && !in(run) && !player_down) face(p);
     if (w().global_or("pause", 0) == 1) return;
     if (enemyruncontrol == 0) return;
-    if (in(fall) || in(hurt1) || in(hurt2) || in(lay)) return;
+    if (down() || in(hurt1) || in(hurt2)) return;
     if (player_down)
         retreat(p);
     else if (w().gap(*this, p) > contact_gap)
@@ -100,7 +77,7 @@ void opponent::chase(const fighter& p) {
     } else {
         show(run);
     }
-    facing = p.x < x ? -1 : 1;
+    face(p);
     x += facing * xspeed;
 }
 
@@ -165,10 +142,7 @@ void opponent::on_animation_end() {
         hurting = 0;
     }
     next_link();
-    if (in(fall)) {
-        show(lay);
-        timers[4] = getup_wait;
-    }
+    fall_end();
 }
 
 void opponent::on_room_start() {
