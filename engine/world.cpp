@@ -360,22 +360,25 @@ void world::deliver_pointer() {
     if (p.released) each([](instance& i) { i.on_global_release(); });
 }
 
+void world::draw_layer(canvas& c, const background_layer& l) const {
+    if (l.image < 0) return;
+    real sx = l.xscale, sy = l.yscale;
+    if (l.stretch) {
+        if (const background_info* b = assets_.background(l.image)) {
+            sx = static_cast<real>(room_info().width) / b->width;
+            sy = static_cast<real>(room_info().height) / b->height;
+        }
+    }
+    c.draw_background(l.image, l.x, l.y, sx, sy, 1);
+}
+
 void world::draw_frame() {
     canvas& c = *canvas_;
     const room_type& r = room_info();
     c.begin_frame(r.width, r.height, r.clear);
     auto draw_layers = [&](bool foreground) {
-        for (const background_layer& l : layers_) {
-            if (!l.visible || l.foreground != foreground || l.image < 0) continue;
-            real sx = l.xscale, sy = l.yscale;
-            if (l.stretch) {
-                if (const background_info* b = assets_.background(l.image)) {
-                    sx = static_cast<real>(r.width) / b->width;
-                    sy = static_cast<real>(r.height) / b->height;
-                }
-            }
-            c.draw_background(l.image, l.x, l.y, sx, sy, 1);
-        }
+        for (const background_layer& l : layers_)
+            if (l.visible && l.foreground == foreground) draw_layer(c, l);
     };
     draw_layers(false);
     std::vector<instance*>& order = draw_order_;

@@ -123,6 +123,8 @@ public:
     int room_width() const { return room_info().width; }
     int room_height() const { return room_info().height; }
     std::array<background_layer, layer_count>& layers() { return layers_; }
+    // Draws one layer's image where it stands, stretched over the room when it asks to be.
+    void draw_layer(canvas& c, const background_layer& l) const;
     // Asks for a room change at the end of this frame.
     void goto_room(int n);
     // Changes room now (test set-up and driver's goto).

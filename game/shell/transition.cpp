@@ -63,10 +63,9 @@ void transition::on_draw(engine::canvas& c) {
     // Foreground layers were hidden so they can be drawn here, under the effect.
     const auto& layers = w().layers();
     for (int k = 0; k < engine::layer_count; ++k) {
-        const auto& l = layers[k];
-        if (!l.foreground || !bVis[k] || l.image < 0) continue;
-        c.draw_background(l.image, l.x, l.y, l.xscale, l.yscale, 1);
-        c.draw_background(l.image, l.x, l.y, l.xscale, l.yscale, 1);
+        if (!layers[k].foreground || !bVis[k]) continue;
+        w().draw_layer(c, layers[k]);
+        w().draw_layer(c, layers[k]);
     }
 }
 
