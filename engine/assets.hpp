@@ -55,12 +55,19 @@ struct asset_error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Asset numbers a manifest may use; the registry indexes sprites by number.
+constexpr int max_asset_number = 65535;
+// Largest image side a manifest may give, and largest decoded image (bytes of ARGB).
+constexpr int max_image_side = 32768;
+constexpr long long max_image_bytes = 256LL << 20;
+
 // Numbered asset tables. Loaded from the generator's manifest, or filled in code by tests.
 class asset_registry {
 public:
-    // Reads DIR/manifest.txt; throws asset_error naming the file at fault.
+    // Reads DIR/manifest.txt; throws asset_error naming the file, or manifest.txt:LINE, at fault.
     void load_manifest(const std::string& dir);
-    // Checks that every file the manifest names exists and is readable (PNG/WAV header).
+    // Checks every file the manifest names without decoding it: PNGs chunk by chunk (CRCs, and
+    // the size in the header against the manifest's), WAVs by their RIFF structure.
     void verify_files() const;
 
     void add_sprite(sprite_info s);
