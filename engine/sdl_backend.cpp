@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
@@ -166,8 +169,24 @@ bool emulated_gpu(SDL_Renderer* r) {
     return false;
 }
 
-} // namespace
+// True when there is plainly no GPU to drive (Linux without a DRM or NVIDIA device node): any
+// OpenGL would be rasterised on the CPU, so trying it only costs start-up time and memory. A
+// renderer the user names in SDL_RENDER_DRIVER is left to SDL.
+bool no_gpu_device() {
+#ifdef __linux__
+    if (SDL_getenv("SDL_RENDER_DRIVER")) return false;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        (void)e;
+        return false;
+    }
+    return !std::filesystem::exists("/dev/nvidiactl", ec);
+#else
+    return false;
+#endif
+}
 
+} // namespace
 
 window_backend::window_backend(world& w, options o) : w_(w), o_(std::move(o)) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -185,10 +204,13 @@ window_backend::window_backend(world& w, options o) : w_(w), o_(std::move(o)) {
                                    SDL_WINDOW_RESIZABLE);
         if (!window_) fail("cannot open a window: ");
     };
+    const bool software_only = no_gpu_device();
+    if (software_only) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     open_window();
     const Uint32 tries[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC,
                             SDL_RENDERER_ACCELERATED, SDL_RENDERER_SOFTWARE};
     for (Uint32 flags : tries) {
+        if (software_only && flags != SDL_RENDERER_SOFTWARE) continue;
         renderer_ = SDL_CreateRenderer(window_, -1, flags | SDL_RENDERER_TARGETTEXTURE);
         if (renderer_) break;
     }
@@ -206,9 +228,10 @@ window_backend::window_backend(world& w, options o) : w_(w), o_(std::move(o)) {
     }
     if (!renderer_) fail("cannot draw in the window: ");
     SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
-    canvas_ = std::make_unique<sdl_canvas>(renderer_, w_.assets(), true);
+    canvas_ = std::make_unique<sdl_canvas>(renderer_, w_.assets(), true, true);
     audio_ = std::make_unique<sdl_audio>(w_.assets());
     w_.set_canvas(canvas_.get());
+    w_.set_image_loader(canvas_.get());
     w_.set_audio(audio_.get());
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -219,6 +242,7 @@ window_backend::window_backend(world& w, options o) : w_(w), o_(std::move(o)) {
 
 window_backend::~window_backend() {
     w_.set_canvas(nullptr);
+    w_.set_image_loader(nullptr);
     w_.set_audio(nullptr);
     canvas_.reset();
     audio_.reset();
@@ -227,10 +251,8 @@ window_backend::~window_backend() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void window_backend::load_assets() {
-    canvas_->load_all();
-    audio_->load_all();
-}
+// Images load per room as the game goes (the files were checked at start).
+void window_backend::load_assets() { audio_->load_all(); }
 
 void window_backend::screenshot(const std::string& path) {
     std::string error;
@@ -270,6 +292,19 @@ int window_backend::run() {
     const auto started = clock::now();
     auto next = started;
     bool quit = false;
+    // A developer's aid: DOJO_FRAME_LOG=FILE writes each frame's time (and when the first one
+    // was shown, as wall-clock seconds) for measuring start-up and room changes.
+    std::FILE* log = nullptr;
+    if (const char* path = std::getenv("DOJO_FRAME_LOG"); path && *path) log = std::fopen(path, "w");
+    auto log_frame = [&](std::FILE* f, clock::time_point begun) {
+        const double ms = std::chrono::duration<double, std::milli>(clock::now() - begun).count();
+        if (w_.frame() == 1) {
+            const auto wall = std::chrono::system_clock::now().time_since_epoch();
+            std::fprintf(f, "first_frame_shown %.6f\n", std::chrono::duration<double>(wall).count());
+        }
+        std::fprintf(f, "frame %ld room %d ms %.2f images %d\n", w_.frame(), w_.room(), ms,
+                     canvas_->images_loaded());
+    };
     while (!quit) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e, quit);
@@ -283,7 +318,10 @@ int window_backend::run() {
                                                                   std::chrono::milliseconds(4)));
             continue;
         }
+        const auto begun = clock::now();
+        canvas_->upload_ready();
         w_.run_frame();
+        if (log) log_frame(log, begun);
         next += step;
         // Far behind (a stall, a debugger): drop the lost time rather than race to catch up.
         if (clock::now() - next > 5 * step) next = clock::now();
@@ -293,6 +331,7 @@ int window_backend::run() {
             quit = true;
         }
     }
+    if (log) std::fclose(log);
     return failed_ ? 1 : 0;
 }
 
@@ -309,15 +348,18 @@ headless_backend::headless_backend(world& w) : w_(w) {
     }
     canvas_ = std::make_unique<sdl_canvas>(renderer_, w_.assets(), false);
     w_.set_canvas(canvas_.get());
+    w_.set_image_loader(canvas_.get());
 }
 
 headless_backend::~headless_backend() {
     w_.set_canvas(nullptr);
+    w_.set_image_loader(nullptr);
     canvas_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
 }
 
-void headless_backend::load_assets() { canvas_->load_all(); }
+// Nothing to decode ahead: an image loads when a frame first draws it.
+void headless_backend::load_assets() {}
 
 } // namespace engine

@@ -78,7 +78,7 @@ public:
     window_backend(const window_backend&) = delete;
     window_backend& operator=(const window_backend&) = delete;
 
-    // Loads every image and sound; throws asset_error naming the file at fault.
+    // Loads the sounds; throws asset_error naming the file at fault. Images load per room.
     void load_assets();
     // Runs frames until the window closes; returns the exit status.
     int run();
@@ -107,7 +107,7 @@ public:
     headless_backend(const headless_backend&) = delete;
     headless_backend& operator=(const headless_backend&) = delete;
 
-    void load_assets(); // images only; throws asset_error
+    void load_assets(); // nothing: images load on first draw
     sdl_canvas& gfx() { return *canvas_; }
 
 private:

@@ -4,9 +4,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <iostream>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 namespace engine {
@@ -91,13 +95,110 @@ std::vector<text_line> lay_out(const font_info& f, const std::string& text) {
 
 } // namespace
 
-sdl_canvas::sdl_canvas(SDL_Renderer* renderer, const asset_registry& assets, bool present)
+// Decodes images on one worker thread, in the order asked; started on the first request.
+class sdl_canvas::prefetcher {
+public:
+    ~prefetcher() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (worker_.joinable()) worker_.join();
+        for (auto& [k, d] : done_)
+            if (d.surface) SDL_FreeSurface(d.surface);
+    }
+
+    void want(image_key k, std::string path) {
+        std::lock_guard lock(m_);
+        if (busy_ == k || done_.count(k) ||
+            std::any_of(queue_.begin(), queue_.end(), [&](const auto& j) { return j.first == k; }))
+            return;
+        queue_.emplace_back(k, std::move(path));
+        if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+        wake_.notify_all();
+    }
+
+    // The decode of k when it was asked for: waits while the worker is on it, and decodes it
+    // here when the worker has not got to it yet.
+    std::optional<decoded> take(image_key k) {
+        std::unique_lock lock(m_);
+        finished_.wait(lock, [&] { return busy_ != k; });
+        if (auto it = done_.find(k); it != done_.end()) {
+            decoded d = it->second;
+            done_.erase(it);
+            return d;
+        }
+        auto q = std::find_if(queue_.begin(), queue_.end(), [&](const auto& j) { return j.first == k; });
+        if (q == queue_.end()) return std::nullopt;
+        const std::string path = q->second;
+        queue_.erase(q);
+        lock.unlock();
+        return decode(path);
+    }
+
+    // One finished decode, if any.
+    std::optional<std::pair<image_key, decoded>> next_done() {
+        std::lock_guard lock(m_);
+        if (done_.empty()) return std::nullopt;
+        auto it = done_.begin();
+        auto out = std::make_pair(it->first, it->second);
+        done_.erase(it);
+        return out;
+    }
+
+    // Forgets what is not in keep, queued or decoded.
+    void drop_except(const std::set<image_key>& keep) {
+        std::lock_guard lock(m_);
+        std::erase_if(queue_, [&](const auto& j) { return !keep.count(j.first); });
+        for (auto it = done_.begin(); it != done_.end();) {
+            if (keep.count(it->first)) {
+                ++it;
+                continue;
+            }
+            if (it->second.surface) SDL_FreeSurface(it->second.surface);
+            it = done_.erase(it);
+        }
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            auto [k, path] = std::move(queue_.front());
+            queue_.pop_front();
+            busy_ = k;
+            lock.unlock();
+            decoded d = decode(path);
+            lock.lock();
+            done_[k] = d;
+            busy_.reset();
+            finished_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable wake_, finished_;
+    std::deque<std::pair<image_key, std::string>> queue_;
+    std::optional<image_key> busy_;
+    std::map<image_key, decoded> done_;
+    bool stop_ = false;
+    std::thread worker_;
+};
+
+sdl_canvas::sdl_canvas(SDL_Renderer* renderer, const asset_registry& assets, bool present,
+                       bool prefetch)
     : r_(renderer), assets_(assets), present_(present) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(r_, &info) == 0 && SDL_strcmp(info.name, "software") == 0;
+    IMG_Init(IMG_INIT_PNG); // here, so that a worker only reads its state
+    if (prefetch) prefetch_ = std::make_unique<prefetcher>();
 }
 
 sdl_canvas::~sdl_canvas() {
+    prefetch_.reset();
     for (auto& [k, img] : images_) free_image(img);
     for (auto& [id, s] : surfaces_) free_target(s);
     free_target(room_);
@@ -145,23 +246,24 @@ sdl_canvas::decoded sdl_canvas::decode(const std::string& path) {
     return d;
 }
 
-sdl_canvas::image sdl_canvas::upload(const std::string& path, decoded& d) {
+sdl_canvas::image sdl_canvas::upload(image_key key, const std::string& path, decoded& d) {
     if (!d.surface) throw asset_error(d.error);
-    image img;
-    img.w = d.surface->w, img.h = d.surface->h;
-    img.opaque = d.opaque;
-    img.tex = SDL_CreateTextureFromSurface(r_, d.surface);
-    SDL_FreeSurface(d.surface);
+    SDL_Surface* surface = d.surface;
     d.surface = nullptr;
+    image img;
+    img.w = surface->w, img.h = surface->h;
+    img.opaque = d.opaque;
+    try {
+        check_size(key, path, surface);
+    } catch (...) {
+        SDL_FreeSurface(surface);
+        throw;
+    }
+    img.tex = SDL_CreateTextureFromSurface(r_, surface);
+    SDL_FreeSurface(surface);
     if (!img.tex) throw asset_error("cannot make a texture of " + path + ": " + SDL_GetError());
     SDL_SetTextureBlendMode(img.tex, SDL_BLENDMODE_BLEND);
     return img;
-}
-
-sdl_canvas::image sdl_canvas::load_image(const std::string& file) {
-    const std::string path = assets_.path_of(file);
-    decoded d = decode(path);
-    return upload(path, d);
 }
 
 SDL_Texture* sdl_canvas::mirrored(image& img) {
@@ -190,60 +292,26 @@ SDL_Texture* sdl_canvas::mirrored(image& img) {
 }
 
 void sdl_canvas::load_all() {
-    struct job {
-        std::pair<int, int> key;
-        std::string path;
-        decoded d;
+    auto load = [&](kind k, int n, const std::string& file) {
+        const image_key key{static_cast<int>(k), n};
+        if (file.empty() || images_.count(key)) return;
+        const std::string path = assets_.path_of(file);
+        decoded d = decode(path);
+        images_[key] = upload(key, path, d);
+        failed_.erase(key);
     };
-    std::vector<job> jobs;
-    auto add = [&](kind k, int n, const std::string& file) {
-        const auto key = std::make_pair(static_cast<int>(k), n);
-        if (!file.empty() && !images_.count(key)) jobs.push_back({key, assets_.path_of(file), {}});
-    };
-    for (const auto& [n, s] : assets_.sprites()) add(kind::sprite, n, s.file);
-    for (const auto& [n, b] : assets_.backgrounds()) add(kind::background, n, b.file);
-    for (const auto& [n, f] : assets_.fonts()) add(kind::font, n, f.file);
-
-    // Decoding PNGs is nearly all of the start-up time and shares nothing, so it is spread over
-    // threads, a chunk at a time so that few decoded images wait for upload at once.
-    IMG_Init(IMG_INIT_PNG); // once here, so the workers only read its state
-    const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    const std::size_t chunk = threads * 4;
-    for (std::size_t from = 0; from < jobs.size(); from += chunk) {
-        const std::size_t to = std::min(jobs.size(), from + chunk);
-        std::atomic<std::size_t> next{from};
-        auto work = [&] {
-            for (std::size_t i; (i = next.fetch_add(1)) < to;) jobs[i].d = decode(jobs[i].path);
-        };
-        std::vector<std::thread> pool;
-        for (std::size_t i = 1; i < std::min(threads, to - from); ++i) pool.emplace_back(work);
-        work();
-        for (std::thread& t : pool) t.join();
-        try {
-            for (std::size_t i = from; i < to; ++i) { // the first bad file in table order
-                if (!jobs[i].d.surface) throw asset_error(jobs[i].d.error);
-                check_size(jobs[i].key, jobs[i].path, jobs[i].d.surface);
-            }
-            for (std::size_t i = from; i < to; ++i) {
-                images_[jobs[i].key] = upload(jobs[i].path, jobs[i].d);
-                failed_.erase(jobs[i].key);
-            }
-        } catch (...) {
-            for (std::size_t i = from; i < to; ++i)
-                if (jobs[i].d.surface) SDL_FreeSurface(jobs[i].d.surface);
-            throw;
-        }
-    }
+    for (const auto& [n, s] : assets_.sprites()) load(kind::sprite, n, s.file);
+    for (const auto& [n, b] : assets_.backgrounds()) load(kind::background, n, b.file);
+    for (const auto& [n, f] : assets_.fonts()) load(kind::font, n, f.file);
 }
 
 // An image smaller than the manifest says would draw frames that are not there: the file or
 // the manifest is damaged.
-void sdl_canvas::check_size(std::pair<int, int> key, const std::string& path,
-                            const SDL_Surface* s) const {
-    int need_w = 0, need_h = 0;
+void sdl_canvas::check_size(image_key key, const std::string& path, const SDL_Surface* s) const {
+    long long need_w = 0, need_h = 0;
     if (key.first == static_cast<int>(kind::sprite)) {
         if (const sprite_info* i = assets_.sprite(key.second))
-            need_w = i->frames * i->width, need_h = i->height;
+            need_w = 1LL * i->frames * i->width, need_h = i->height;
     } else if (key.first == static_cast<int>(kind::background)) {
         if (const background_info* b = assets_.background(key.second))
             need_w = b->width, need_h = b->height;
@@ -254,25 +322,85 @@ void sdl_canvas::check_size(std::pair<int, int> key, const std::string& path,
                           std::to_string(need_w) + "x" + std::to_string(need_h));
 }
 
-sdl_canvas::image* sdl_canvas::find_image(kind k, int number) {
-    const auto key = std::make_pair(static_cast<int>(k), number);
-    if (auto it = images_.find(key); it != images_.end()) return &it->second;
-    if (failed_.count(key)) return nullptr;
+const std::string* sdl_canvas::file_of(image_key key) const {
     const std::string* file = nullptr;
-    if (k == kind::sprite) {
-        if (const sprite_info* s = assets_.sprite(number)) file = &s->file;
-    } else if (k == kind::background) {
-        if (const background_info* b = assets_.background(number)) file = &b->file;
-    } else if (const font_info* f = assets_.font(number)) {
+    if (key.first == static_cast<int>(kind::sprite)) {
+        if (const sprite_info* s = assets_.sprite(key.second)) file = &s->file;
+    } else if (key.first == static_cast<int>(kind::background)) {
+        if (const background_info* b = assets_.background(key.second)) file = &b->file;
+    } else if (const font_info* f = assets_.font(key.second)) {
         file = &f->file;
     }
-    if (!file || file->empty()) return nullptr; // made in code or unknown: nothing to draw
+    return file && !file->empty() ? file : nullptr; // made in code or unknown: nothing to draw
+}
+
+sdl_canvas::image* sdl_canvas::find_image(kind k, int number) {
+    const image_key key{static_cast<int>(k), number};
+    if (auto it = images_.find(key); it != images_.end()) return &it->second;
+    if (failed_.count(key)) return nullptr;
+    const std::string* file = file_of(key);
+    if (!file) return nullptr;
+    const std::string path = assets_.path_of(*file);
     try {
-        return &(images_[key] = load_image(*file));
+        std::optional<decoded> d = prefetch_ ? prefetch_->take(key) : std::nullopt;
+        if (!d) d = decode(path);
+        return &(images_[key] = upload(key, path, *d));
     } catch (const asset_error& e) {
         failed_.insert(key);
         std::cerr << "dojoclash: warning: " << e.what() << "\n";
         return nullptr;
+    }
+}
+
+void sdl_canvas::add_keys(std::set<image_key>& out, const image_set& s) const {
+    for (int n : s.sprites) out.emplace(static_cast<int>(kind::sprite), n);
+    for (int n : s.backgrounds) out.emplace(static_cast<int>(kind::background), n);
+    for (int n : s.fonts) out.emplace(static_cast<int>(kind::font), n);
+}
+
+void sdl_canvas::prepare(const image_set& next) {
+    if (!prefetch_) return;
+    std::set<image_key> keys;
+    add_keys(keys, next);
+    for (const image_key& k : keys)
+        if (!images_.count(k) && !failed_.count(k))
+            if (const std::string* file = file_of(k)) prefetch_->want(k, assets_.path_of(*file));
+}
+
+void sdl_canvas::entered(const image_set& now) {
+    std::set<image_key> keep;
+    add_keys(keep, now);
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (keep.count(it->first)) {
+            ++it;
+            continue;
+        }
+        free_image(it->second);
+        it = images_.erase(it);
+    }
+    if (prefetch_) prefetch_->drop_except(keep);
+    prepare(now);
+}
+
+void sdl_canvas::upload_ready(double budget_ms) {
+    if (!prefetch_) return;
+    using clock = std::chrono::steady_clock;
+    const auto until = clock::now() + std::chrono::duration<double, std::milli>(budget_ms);
+    while (clock::now() < until) {
+        auto next = prefetch_->next_done();
+        if (!next) return;
+        auto& [key, d] = *next;
+        if (images_.count(key)) {
+            if (d.surface) SDL_FreeSurface(d.surface);
+            continue;
+        }
+        const std::string* file = file_of(key);
+        try {
+            images_[key] = upload(key, file ? assets_.path_of(*file) : std::string(), d);
+        } catch (const asset_error& e) {
+            failed_.insert(key);
+            std::cerr << "dojoclash: warning: " << e.what() << "\n";
+        }
     }
 }
 

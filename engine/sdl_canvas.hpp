@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "assets.hpp"
 #include "canvas.hpp"
+#include "world.hpp"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -21,19 +23,27 @@ constexpr int screen_height = 720;
 // A canvas on an SDL_Renderer. The room pass draws into a room-sized target texture, the GUI
 // pass into a GUI-sized one that starts as the room image scaled to it; end_frame shows the GUI
 // image on the renderer's output (when `present`) and keeps it as the last finished frame.
-// Images load from the asset registry; a number without an image draws nothing. Font -1 is the
-// registry's first font, for engine text such as the ad cards.
-class sdl_canvas final : public canvas {
+// Images load from the asset registry on first draw; a number without an image draws nothing.
+// Font -1 is the registry's first font, for engine text such as the ad cards. As an image
+// loader it lets go of images a new room does not show and, with prefetching on, decodes the
+// next room's images on a worker thread, to be uploaded between frames (upload_ready).
+class sdl_canvas final : public canvas, public image_loader {
 public:
     // The renderer stays the caller's and must outlive the canvas.
-    sdl_canvas(SDL_Renderer* renderer, const asset_registry& assets, bool present);
+    sdl_canvas(SDL_Renderer* renderer, const asset_registry& assets, bool present,
+               bool prefetch = false);
     ~sdl_canvas() override;
     sdl_canvas(const sdl_canvas&) = delete;
     sdl_canvas& operator=(const sdl_canvas&) = delete;
 
     // Loads every sprite, background and font image the registry names; throws asset_error
-    // naming the file that is missing or corrupt. Images not loaded here load on first use.
+    // naming the file that is missing or corrupt.
     void load_all();
+    void prepare(const image_set& next) override;
+    void entered(const image_set& now) override;
+    // Uploads what the worker has decoded, for about `budget_ms`; main thread, between frames.
+    void upload_ready(double budget_ms = 6);
+    int images_loaded() const { return static_cast<int>(images_.size()); }
 
     // The graphics system discarded render targets (device true: every texture).
     void targets_reset(bool device);
@@ -92,11 +102,16 @@ private:
         std::string error; // when surface is null
     };
 
+    class prefetcher;
+    using image_key = std::pair<int, int>; // (kind, number)
+
     image* find_image(kind k, int number);
-    void check_size(std::pair<int, int> key, const std::string& path, const SDL_Surface* s) const;
+    const std::string* file_of(image_key key) const;
+    void check_size(image_key key, const std::string& path, const SDL_Surface* s) const;
     static decoded decode(const std::string& path);
-    image upload(const std::string& path, decoded& d);
-    image load_image(const std::string& file);
+    // Checks the decoded image against the manifest and makes its texture; frees the surface.
+    image upload(image_key key, const std::string& path, decoded& d);
+    void add_keys(std::set<image_key>& out, const image_set& s) const;
     SDL_Texture* mirrored(image& img);
     void free_image(image& img);
     const font_info* resolve_font(int font) const;
@@ -115,6 +130,7 @@ private:
     bool software_ = false;
     std::map<std::pair<int, int>, image> images_; // by (kind, number)
     std::set<std::pair<int, int>> failed_;                 // warned once, not retried
+    std::unique_ptr<prefetcher> prefetch_;                 // null: every image loads on first draw
     target room_;
     target gui_[2]; // drawn alternately, so the last finished frame survives the next one
     int cur_ = 0;

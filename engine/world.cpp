@@ -255,6 +255,11 @@ void world::enter_room(int n, bool game_start) {
                                              std::to_string(p.object));
     if (game_start) each([](instance& i) { i.on_game_start(); });
     each([](instance& i) { i.on_room_start(); });
+    if (loader_ && room_images_) loader_->entered(room_images_(*this, n, true));
+}
+
+void world::prepare_room(int n) {
+    if (loader_ && room_images_ && room_by_number(n)) loader_->prepare(room_images_(*this, n, false));
 }
 
 void world::change_room_now(int n) {

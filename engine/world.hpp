@@ -54,6 +54,22 @@ struct room_type {
     std::vector<placement> contents; // created in this order when the room is entered
 };
 
+// Images a room can show, by number.
+struct image_set {
+    std::vector<int> sprites, backgrounds, fonts;
+};
+
+// A backend's image cache, told what the rooms need so that it can load ahead and let go of
+// the rest. Only speed and memory depend on it, never what is drawn.
+class image_loader {
+public:
+    virtual ~image_loader() = default;
+    // A change to a room that will show these is coming.
+    virtual void prepare(const image_set& next) = 0;
+    // A room has been entered that shows these; what it does not show may go.
+    virtual void entered(const image_set& now) = 0;
+};
+
 // The running game: objects, rooms, instances and the frame loop. One thread.
 class world {
 public:
@@ -70,6 +86,12 @@ public:
     void set_canvas(canvas* c) { canvas_ = c ? c : &null_canvas_; }
     canvas& gfx() { return *canvas_; }
     void set_audio(audio_backend* a) { audio_ = a ? a : &silent_; }
+    void set_image_loader(image_loader* l) { loader_ = l; }
+    // What room n can show; `entered` once its instances exist (they may tell more).
+    using room_images_fn = std::function<image_set(const world&, int room, bool entered)>;
+    void set_room_images(room_images_fn f) { room_images_ = std::move(f); }
+    // Tells the image loader that room n is coming (a transition to it has begun).
+    void prepare_room(int n);
     input_state& input() { return input_; }
     const input_state& input() const { return input_; }
     random_source& rng() { return rng_; }
@@ -123,6 +145,7 @@ public:
     int room_width() const { return room_info().width; }
     int room_height() const { return room_info().height; }
     std::array<background_layer, layer_count>& layers() { return layers_; }
+    const std::array<background_layer, layer_count>& layers() const { return layers_; }
     // Draws one layer's image where it stands, stretched over the room when it asks to be.
     void draw_layer(canvas& c, const background_layer& l) const;
     // Asks for a room change at the end of this frame.
@@ -172,6 +195,8 @@ private:
     canvas* canvas_ = &null_canvas_;
     silent_audio silent_;
     audio_backend* audio_ = &silent_;
+    image_loader* loader_ = nullptr;
+    room_images_fn room_images_;
     input_state input_;
     random_source rng_;
     ad_service ads_;

@@ -26,6 +26,7 @@ void install(engine::world& w) {
     register_startup(w);
     register_upgrades(w);
     register_rooms(w);
+    w.set_room_images(room_images);
 }
 
 namespace {

@@ -12,6 +12,9 @@ void install(engine::world& w);
 // Loads DIR/manifest.txt into the world's asset tables; throws engine::asset_error naming the file.
 void load_assets(engine::world& w, const std::string& dir);
 
+// The images room n can show (for loading them ahead); `entered` once its instances exist.
+engine::image_set room_images(const engine::world& w, int room, bool entered);
+
 // Per-module registration, called by install().
 void register_rooms(engine::world& w);          // rooms.cpp
 void register_arena(engine::world& w);          // shell/arena.cpp: floor, wall

@@ -131,6 +131,7 @@ void room_goto_transition(engine::world& w, int room, int kind, std::optional<re
     if (!t) return;
     t->nextRoom = room;
     t->kind = kind;
+    w.prepare_room(room); // the fade gives the images of the next room time to load
     if (length && *length > 0) t->steps = *length;
     if (colour && *colour >= 0) t->color = *colour;
     if (clear_input) t->jam = *clear_input;
