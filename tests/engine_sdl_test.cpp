@@ -301,6 +301,48 @@ TEST_F(soft_canvas, a_screenshot_is_a_1280x720_png_of_the_last_frame) {
     EXPECT_FALSE(c_->save_screenshot((dir_ / "no" / "such" / "dir.png").string(), error));
 }
 
+// Images come and go with the rooms without changing a pixel: decoded ahead on the worker,
+// taken while still queued, let go on entering a room that does not show them, loaded again.
+TEST_F(soft_canvas, images_loaded_ahead_or_again_draw_the_same) {
+    for (int n = 1; n <= 3; ++n) {
+        write_png(file("img" + std::to_string(n) + ".png"), 8, 8, [n](int x, int y) {
+            return (x + y) % 2 ? 0xff000000u | (0xffu << (8 * (n - 1))) : 0x80ffffffu;
+        });
+        sprite_info s;
+        s.number = n, s.name = "spr" + std::to_string(n);
+        s.file = file("img" + std::to_string(n) + ".png").string();
+        s.width = s.height = 8;
+        reg_.add_sprite(s);
+    }
+    auto draw_all = [&](sdl_canvas& c) {
+        c.begin_frame(1280, 720, 0);
+        for (int n = 1; n <= 3; ++n) c.draw_sprite(n, 0, 10.0 * n, 10, 2, 2, 0.75);
+        c.begin_gui(1280, 720);
+        c.end_frame();
+        std::vector<std::uint32_t> px;
+        EXPECT_TRUE(c.read_frame(px));
+        return px;
+    };
+    const std::vector<std::uint32_t> lazy = draw_all(*c_);
+    EXPECT_EQ(c_->images_loaded(), 3);
+    c_->entered({{2}, {}, {}}); // without prefetching it still lets go
+    EXPECT_EQ(c_->images_loaded(), 1);
+
+    sdl_canvas ahead(r_, reg_, false, true);
+    ahead.prepare({{1, 2}, {}, {}});
+    for (int i = 0; i < 400 && ahead.images_loaded() < 2; ++i) {
+        ahead.upload_ready();
+        SDL_Delay(5);
+    }
+    EXPECT_EQ(ahead.images_loaded(), 2);
+    EXPECT_EQ(draw_all(ahead), lazy); // 3 loads on its first draw
+    ahead.entered({{3}, {}, {}});
+    EXPECT_EQ(ahead.images_loaded(), 1);
+    ahead.prepare({{1, 2}, {}, {}});
+    EXPECT_EQ(draw_all(ahead), lazy); // taken from the worker, waited for or decoded here
+    EXPECT_EQ(ahead.images_loaded(), 3);
+}
+
 TEST_F(soft_canvas, missing_or_corrupt_images_name_the_file) {
     std::ofstream(file("corrupt.png")) << "\x89PNG but not really";
     // a real 4x4 image that the manifest would have hold five frames

@@ -41,13 +41,23 @@ engine::image_set room_images(const engine::world& w, int room, bool entered) {
         for (const engine::background_layer& l : r->layers)
             if (l.image >= 0) s.backgrounds.push_back(l.image);
     switch (room) {
-    case rm::menu: s.sprites.push_back(spr_logo); break;
-    case rm::select_singleplayer: // the missions popup
+    case rm::menu:
+        s.sprites.push_back(spr_logo);
+        add_range(s.sprites, spr_play, spr_store_pressed);
+        break;
+    case rm::select_mode: add_range(s.sprites, spr_singleplayer, spr_singleplayer_pressed); break;
+    case rm::store: add_range(s.sprites, spr_free_money, spr_free_money_pressed); break;
+    case rm::select_singleplayer: // its buttons and the missions popup
+        add_range(s.sprites, spr_training, spr_missions_pressed);
         add_range(s.sprites, spr_mission_background, spr_mission1);
         add_range(s.sprites, spr_mission2, spr_stars);
         s.sprites.push_back(spr_arrow);
         break;
-    case rm::upgrades: add_range(s.sprites, spr_needcoins_back, spr_needcoins_close); break;
+    case rm::upgrades: // the buy buttons and the need-coins dialog
+        add_range(s.sprites, spr_upgbutton, spr_upgbutton_pressed);
+        s.sprites.push_back(spr_upgrade_fully);
+        add_range(s.sprites, spr_needcoins_back, spr_needcoins_close);
+        break;
     case rm::fight_training:
     case rm::fight_missions: {
         add_range(s.sprites, spr_button_x, spr_wall); // controls, HUD, sparks, special, arena
@@ -56,7 +66,11 @@ engine::image_set room_images(const engine::world& w, int room, bool entered) {
         add_fighter(s, static_cast<int>(w.global_or("character_selected", 0)));
         break;
     }
-    default: break;
+    default:
+        if (room >= rm::tavirel_upgrades && room <= rm::ruvo_upgrades)
+            for (int k = 1; k <= 6; ++k)
+                s.sprites.push_back(spr_upgrades_row(room - rm::tavirel_upgrades + 1, k));
+        break;
     }
     if (!entered) return s;
     for (const engine::background_layer& l : w.layers())
