@@ -1,5 +1,8 @@
 #include <cstdint>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -158,6 +161,11 @@ int run(int argc, char** argv) {
     // The advertising identifiers are settings; the environment may put real ones in place.
     game::set_ad_config(game::ad_settings_from_env());
     const std::string assets = o.assets ? *o.assets : default_asset_dir(argv[0]);
+#ifdef __GLIBC__
+    // Decoded images come and go with the rooms; mapped one by one, their memory goes back to
+    // the system when they are let go instead of staying in the allocator's pools.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     try {
         game::load_assets(w, assets);
     } catch (const engine::asset_error& e) {

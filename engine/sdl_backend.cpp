@@ -302,8 +302,13 @@ int window_backend::run() {
             const auto wall = std::chrono::system_clock::now().time_since_epoch();
             std::fprintf(f, "first_frame_shown %.6f\n", std::chrono::duration<double>(wall).count());
         }
-        std::fprintf(f, "frame %ld room %d ms %.2f images %d\n", w_.frame(), w_.room(), ms,
-                     canvas_->images_loaded());
+        long pages = 0, resident = 0;
+        if (std::FILE* m = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(m, "%ld %ld", &pages, &resident) != 2) resident = 0;
+            std::fclose(m);
+        }
+        std::fprintf(f, "frame %ld room %d ms %.2f images %d rss_mb %.1f\n", w_.frame(), w_.room(),
+                     ms, canvas_->images_loaded(), resident * 4096.0 / (1 << 20));
     };
     while (!quit) {
         SDL_Event e;

@@ -191,8 +191,6 @@ private:
 sdl_canvas::sdl_canvas(SDL_Renderer* renderer, const asset_registry& assets, bool present,
                        bool prefetch)
     : r_(renderer), assets_(assets), present_(present) {
-    SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(r_, &info) == 0 && SDL_strcmp(info.name, "software") == 0;
     IMG_Init(IMG_INIT_PNG); // here, so that a worker only reads its state
     if (prefetch) prefetch_ = std::make_unique<prefetcher>();
 }
@@ -208,7 +206,6 @@ sdl_canvas::~sdl_canvas() {
 
 void sdl_canvas::free_image(image& img) {
     if (img.tex) SDL_DestroyTexture(img.tex);
-    if (img.mirrored) SDL_DestroyTexture(img.mirrored);
     img = {};
 }
 
@@ -264,31 +261,6 @@ sdl_canvas::image sdl_canvas::upload(image_key key, const std::string& path, dec
     if (!img.tex) throw asset_error("cannot make a texture of " + path + ": " + SDL_GetError());
     SDL_SetTextureBlendMode(img.tex, SDL_BLENDMODE_BLEND);
     return img;
-}
-
-SDL_Texture* sdl_canvas::mirrored(image& img) {
-    if (img.mirrored || img.no_mirror) return img.mirrored;
-    // Flipped once from the texture itself: no second read of the file, and only images that
-    // are ever drawn mirrored pay for a copy.
-    SDL_ScaleMode mode = SDL_ScaleModeNearest;
-    SDL_GetTextureScaleMode(img.tex, &mode);
-    img.mirrored =
-        SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, img.w, img.h);
-    if (!img.mirrored || SDL_SetRenderTarget(r_, img.mirrored) != 0) {
-        if (img.mirrored) SDL_DestroyTexture(img.mirrored);
-        img.mirrored = nullptr;
-        img.no_mirror = true;
-        SDL_SetRenderTarget(r_, current_target());
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(img.tex, SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(img.tex, 255);
-    SDL_SetTextureColorMod(img.tex, 255, 255, 255);
-    SDL_RenderCopyEx(r_, img.tex, nullptr, nullptr, 0, nullptr, SDL_FLIP_HORIZONTAL);
-    SDL_SetRenderTarget(r_, current_target());
-    SDL_SetTextureScaleMode(img.mirrored, mode);
-    SDL_SetTextureBlendMode(img.mirrored, SDL_BLENDMODE_BLEND);
-    return img.mirrored;
 }
 
 void sdl_canvas::load_all() {
@@ -439,11 +411,6 @@ SDL_Texture* sdl_canvas::frame_source() const {
 void sdl_canvas::targets_reset(bool device) {
     lose_surfaces();
     last_ = -1;
-    // Mirrored copies are render targets too; they are flipped again on their next use.
-    for (auto& [k, img] : images_) {
-        if (img.mirrored) SDL_DestroyTexture(img.mirrored);
-        img.mirrored = nullptr;
-    }
     if (device) {
         // Every texture is gone; images reload on first use.
         for (auto& [k, img] : images_) free_image(img);
@@ -522,14 +489,7 @@ void sdl_canvas::blit(image& img, int sx, int sy, int sw, int sh, real x, real y
     if (!pixel_rect(xa, ya, xb, yb, dst)) return;
     SDL_Rect src{sx, sy, sw, sh};
     SDL_Texture* tex = img.tex;
-    bool hflip = xscale < 0;
-    if (hflip && software_ && img.w > 0) {
-        if (SDL_Texture* m = mirrored(img)) {
-            tex = m;
-            src.x = img.w - sx - sw;
-            hflip = false;
-        }
-    }
+    const bool hflip = xscale < 0;
     SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(a));
     SDL_SetTextureBlendMode(tex, img.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     int flip = hflip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
@@ -600,8 +560,7 @@ real sdl_canvas::draw_text(int font, real x, real y, const std::string& text, co
     real widest = 0;
     for (const text_line& l : lines) widest = std::max(widest, l.width);
     if (!img || to_byte(alpha) == 0) return widest;
-    // Glyphs are white, so the colour mod is the text colour; fonts never draw mirrored, so
-    // the mirrored copy never needs the tint.
+    // Glyphs are white, so the colour mod is the text colour.
     SDL_SetTextureColorMod(img->tex, static_cast<Uint8>(colour_red(c)),
                            static_cast<Uint8>(colour_green(c)), static_cast<Uint8>(colour_blue(c)));
     real top = y;

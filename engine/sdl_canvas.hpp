@@ -87,13 +87,11 @@ private:
         int w = 0, h = 0;
     };
     struct image {
+        // Mirrored draws go through RenderCopyEx: a mirrored copy of each strip would save the
+        // software renderer about 5% of a fight frame's drawing for some 10 MB.
         SDL_Texture* tex = nullptr;
-        // The software renderer mirrors through a temporary surface on every copy, so it gets
-        // a mirrored copy of the image, flipped from tex on the first mirrored draw.
-        SDL_Texture* mirrored = nullptr;
         int w = 0, h = 0;
-        bool opaque = false;    // copied without blending when drawn at full opacity
-        bool no_mirror = false; // the copy could not be made: RenderCopyEx mirrors
+        bool opaque = false; // copied without blending when drawn at full opacity
     };
 
     struct decoded {
@@ -112,7 +110,6 @@ private:
     // Checks the decoded image against the manifest and makes its texture; frees the surface.
     image upload(image_key key, const std::string& path, decoded& d);
     void add_keys(std::set<image_key>& out, const image_set& s) const;
-    SDL_Texture* mirrored(image& img);
     void free_image(image& img);
     const font_info* resolve_font(int font) const;
     void ensure_target(target& t, int w, int h, bool smooth);
@@ -127,7 +124,6 @@ private:
     SDL_Renderer* r_;
     const asset_registry& assets_;
     bool present_;
-    bool software_ = false;
     std::map<std::pair<int, int>, image> images_; // by (kind, number)
     std::set<std::pair<int, int>> failed_;                 // warned once, not retried
     std::unique_ptr<prefetcher> prefetch_;                 // null: every image loads on first draw
