@@ -18,12 +18,13 @@ std::string where(const std::string& file, int line) {
 bool read_file(const std::string& path, std::string& out) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    out = std::move(all).str();
-    return !in.bad();
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(out.data(), size));
 }
 
 std::uint32_t be32(const std::string& d, std::size_t at) {
