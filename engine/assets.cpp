@@ -157,6 +157,9 @@ void asset_registry::load_manifest(const std::string& dir) {
                 throw bad();
             once(s.number, s.name);
             image_size(s.frames, s.width, s.height);
+            for (int v : {s.xorigin, s.yorigin, s.bbox.left, s.bbox.top, s.bbox.right, s.bbox.bottom})
+                if (!within(v, -max_image_side, max_image_side))
+                    throw bad("origin or collision box out of range");
             add_sprite(std::move(s));
         } else if (kind == "sound") {
             sound_info s;

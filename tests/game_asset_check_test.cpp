@@ -138,6 +138,12 @@ std::vector<broken_case> broken_cases() {
                     "background 0 bg_menu bg_menu.png 70000 70000");
          },
          "LINE: image size out of range", "background 0 "},
+        {"collision box far outside",
+         [](asset_folder& a) {
+             a.edit("sprite 5 spr_pause spr_pause.png 1 72 72 0 0 0 0 71 71",
+                    "sprite 5 spr_pause spr_pause.png 1 72 72 0 0 0 0 2147483647 71");
+         },
+         "LINE: origin or collision box out of range", "sprite 5 "},
         {"too few frames",
          [](asset_folder& a) {
              a.edit("sprite 6 spr_portraits spr_portraits.png 6 ",
