@@ -1,6 +1,6 @@
 #!/bin/sh
 # Plays the window build under Xvfb from the menu into the training fight, back to the menu
-# (R), into a missions fight and back, clicking with xdotool, and writes the frame-time log;
+# (R), into a missions fight and back, into the shop and back, clicking with xdotool, and writes the frame-time log;
 # prints the peak resident memory and the longest frame around each room change.
 # usage: xvfb-run -a -s "-screen 0 1280x720x24" scripts/window_playthrough.sh BINARY LOG
 set -eu
@@ -22,6 +22,8 @@ run() {
     tap 334 370; tap 1176 636                      # orlemko, arrow
     tap 860 374; tap 1176 636 3                    # volcano, arrow: missions fight
     xdotool key --window "$win" r; sleep 1.5
+    tap 240 566; tap 240 566 2                     # the upgrade shop (an interstitial may show)
+    tap 72 60 1.5                                  # back to the menu
     grep VmHWM "/proc/$pid/status" | awk '{ printf "peak resident memory %.1f MB\n", $2 / 1024 }'
     kill $pid; wait $pid 2>/dev/null || true
 }

@@ -40,6 +40,8 @@ engine::image_set room_images(const engine::world& w, int room, bool entered) {
     if (const engine::room_type* r = w.room_by_number(room))
         for (const engine::background_layer& l : r->layers)
             if (l.image >= 0) s.backgrounds.push_back(l.image);
+    if (room != rm::menu && room != rm::fight_training && room != rm::fight_missions)
+        add_range(s.sprites, spr_back, spr_arrow);
     switch (room) {
     case rm::menu:
         s.sprites.push_back(spr_logo);
@@ -53,7 +55,16 @@ engine::image_set room_images(const engine::world& w, int room, bool entered) {
         add_range(s.sprites, spr_mission2, spr_stars);
         s.sprites.push_back(spr_arrow);
         break;
-    case rm::upgrades: // the buy buttons and the need-coins dialog
+    case rm::select_characters_training:
+    case rm::select_characters_mission:
+        add_range(s.sprites, spr_select_tavirel, spr_select_ruvo);
+        break;
+    case rm::select_background_training:
+    case rm::select_background_missions:
+        add_range(s.sprites, spr_select_bg1, spr_select_bg15);
+        break;
+    case rm::upgrades: // the strip's panels, its buy buttons and the need-coins dialog
+        add_range(s.sprites, spr_tavirel_upgrades_info, spr_ruvo_upgrades_info);
         add_range(s.sprites, spr_upgbutton, spr_upgbutton_pressed);
         s.sprites.push_back(spr_upgrade_fully);
         add_range(s.sprites, spr_needcoins_back, spr_needcoins_close);
