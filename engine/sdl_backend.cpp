@@ -176,11 +176,8 @@ bool no_gpu_device() {
 #ifdef __linux__
     if (SDL_getenv("SDL_RENDER_DRIVER")) return false;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
-        (void)e;
-        return false;
-    }
-    return !std::filesystem::exists("/dev/nvidiactl", ec);
+    const bool dri = !std::filesystem::is_empty("/dev/dri", ec) && !ec;
+    return !dri && !std::filesystem::exists("/dev/nvidiactl", ec);
 #else
     return false;
 #endif
