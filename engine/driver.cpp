@@ -318,13 +318,13 @@ bool driver::run_line(const std::string& raw, std::string& error) {
         const std::string text = dump();
         if (a.size() == 2) {
             std::ofstream f(a[1], std::ios::app);
-            if (!f) {
+            if (!(f << text << "\n" << std::flush)) {
                 error = "cannot write '" + a[1] + "'";
                 return false;
             }
-            f << text << "\n";
-        } else if (out_) {
-            *out_ << text << "\n";
+        } else if (out_ && !(*out_ << text << "\n")) {
+            error = "cannot write the dump";
+            return false;
         }
     } else if (cmd == "screenshot") {
         if (!need(2, 2)) return false;
@@ -355,9 +355,12 @@ int driver::run(std::istream& script, std::ostream& out, std::ostream& err) {
             return 1;
         }
     }
-    out_->flush();
     if (script.bad()) {
         err << "line " << lineno + 1 << ": cannot read the script\n";
+        return 1;
+    }
+    if (!out_->flush()) {
+        err << "cannot write the dumps\n";
         return 1;
     }
     return 0;

@@ -233,6 +233,17 @@ TEST_F(driver_test, a_script_that_cannot_be_read_fails_instead_of_running_nothin
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(driver_test, a_dump_that_cannot_be_written_fails_instead_of_being_lost) {
+    if (std::filesystem::exists("/dev/full"))
+        expect_stops("dump /dev/full\n", "line 1: cannot write '/dev/full'");
+    std::ostream refusing(nullptr); // every write fails
+    std::istringstream in("step\ndump\n");
+    std::ostringstream err;
+    driver d(w);
+    EXPECT_EQ(d.run(in, refusing, err), 1);
+    EXPECT_NE(err.str().find("line 2: cannot write the dump"), std::string::npos) << err.str();
+}
+
 TEST_F(driver_test, quit_ends_the_script_and_comments_are_skipped) {
     auto [rc, out] = run("step 2 # two frames\nquit\nstep 100\n");
     EXPECT_EQ(rc, 0);

@@ -60,8 +60,9 @@ struct command_line_test : ::testing::Test {
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
         posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int write = O_WRONLY | O_CREAT | O_TRUNC;
+        posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), write, 0600);
+        posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), write, 0600);
         pid_t pid = 0;
         const int spawned = posix_spawn(&pid, DOJO_BINARY, &fa, nullptr, argv.data(), env.data());
         posix_spawn_file_actions_destroy(&fa);
@@ -138,7 +139,8 @@ TEST_F(command_line_test, a_script_that_is_a_directory_or_has_a_bad_line_exits_1
         {(dir / "wraps.txt").string(), "line 2: unknown room '4294967301'"},
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(run({"--headless", "--save-dir", save_dir(), "--script", r.script}), 1) << r.script;
+        EXPECT_EQ(run({"--headless", "--save-dir", save_dir(), "--script", r.script}), 1)
+            << r.script;
         EXPECT_NE(err.find(r.message), std::string::npos) << r.script << " gave " << err;
     }
 }
