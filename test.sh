@@ -6,6 +6,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
           libsdl2-ttf-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+          nlohmann-json3-dev
           xvfb xauth)
 
 # shellcheck source=scripts/ensure_packages.sh
