@@ -30,7 +30,7 @@ ensure_packages "${packages[@]}"
 build=build
 config=(-DDOJO_WERROR=ON)
 if $sanitize; then
-    build=build-sanitize
+    build="build-sanitize"
     config+=(-DDOJO_SANITIZE=ON)
     # Full unwinding on every allocation, so that the suppressions (leaks inside system
     # libraries, see the file) can see which library a leak comes from.
@@ -62,7 +62,7 @@ build_and_test() {
     TMPDIR="$PWD/$smoke/tmp" ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600
     if [ -n "$(ls -A "$smoke/tmp")" ]; then
         echo "test.sh: tests left these in the temporary folder:" >&2
-        ls -A "$smoke/tmp" | head -20 >&2
+        find "$smoke/tmp" -mindepth 1 -maxdepth 1 | head -20 >&2
         exit 1
     fi
     rmdir "$smoke/tmp"
