@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/driver.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace engine;
 
@@ -223,14 +224,12 @@ TEST_F(driver_test, the_dump_is_json_with_whole_numbers_as_integers_and_other_re
 }
 
 TEST_F(driver_test, a_script_that_cannot_be_read_fails_instead_of_running_nothing) {
-    std::string dir = (std::filesystem::temp_directory_path() / "dojo_driver_XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    std::ifstream script(dir); // a directory opens, then every read fails
+    test::temp_dir dir;
+    std::ifstream script(dir.path()); // a directory opens, then every read fails
     std::ostringstream out, err;
     driver d(w);
     EXPECT_EQ(d.run(script, out, err), 1);
     EXPECT_NE(err.str().find("line 1: cannot read the script"), std::string::npos) << err.str();
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(driver_test, a_dump_that_cannot_be_written_fails_instead_of_being_lost) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/ini.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using engine::ini_file;
@@ -12,16 +13,13 @@ using engine::ini_file;
 namespace {
 
 struct ini_test : ::testing::Test {
+    test::temp_dir tmp;
     fs::path dir;
     fs::path path;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("dojo_ini_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = tmp.path();
         path = dir / "save.ini";
     }
-    void TearDown() override { fs::remove_all(dir); }
     void write(const std::string& text) { std::ofstream(path) << text; }
     std::string read() const {
         std::ifstream in(path);

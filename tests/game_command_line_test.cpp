@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.hpp"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -24,15 +26,9 @@ namespace {
 // Runs the real program in a fresh folder of its own, with no display and no sound device, and
 // keeps what it printed.
 struct command_line_test : ::testing::Test {
-    fs::path dir;
+    test::temp_dir tmp;
+    fs::path dir = tmp.path();
     std::string out, err;
-
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "dojo_command_line_XXXXXX").string();
-        ASSERT_NE(mkdtemp(t.data()), nullptr);
-        dir = t;
-    }
-    void TearDown() override { fs::remove_all(dir); }
 
     static std::string slurp(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
