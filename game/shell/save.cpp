@@ -121,7 +121,8 @@ std::string prepare_save_dir(const std::string& dir) {
     const int err = ec ? ec.value() : engine::folder_write_error(dir);
     if (!err) return {};
     if (engine::disk_is_full(err))
-        return "the disk that holds the save folder " + dir + " is full; progress will not be saved";
+        return "the disk that holds the save folder " + dir +
+               " is full; progress will not be saved";
     return "cannot write to the save folder " + dir + " (" + std::strerror(err) +
            "); progress will not be saved";
 }
