@@ -341,6 +341,36 @@ TEST(save_lock_test, a_write_that_finds_another_copy_writing_goes_out_later_and_
     EXPECT_TRUE(g.save_warnings().empty()) << "another copy writing is no fault";
 }
 
+// --- syncing ---
+
+// What each sync found: a folder or a file, and what save.ini held at that moment.
+std::vector<std::pair<bool, std::string>> syncs;
+std::string synced_save;
+int record_sync(int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    syncs.emplace_back(S_ISDIR(st.st_mode), slurp(synced_save));
+    return ::fsync(fd);
+}
+
+TEST(save_sync_test, the_new_file_is_synced_before_its_rename_and_the_folder_after_it) {
+    temp_dir d;
+    put(d / "save.ini", saved_text);
+    game_on g(d.path);
+    const engine::file_io calls = engine::io_calls();
+    synced_save = d / "save.ini";
+    syncs.clear();
+    engine::io_calls().fsync = record_sync;
+    const bool written = game::write_key(g.w, "smission1", 2);
+    engine::io_calls() = calls;
+    ASSERT_TRUE(written);
+    const std::string after = slurp(d / "save.ini");
+    ASSERT_NE(after, saved_text);
+    const std::vector<std::pair<bool, std::string>> expected = {{false, saved_text},
+                                                                {true, after}};
+    EXPECT_EQ(syncs, expected);
+}
+
 // --- the game program itself ---
 
 // A run of the game program on a save folder, its output going to a file.
