@@ -91,16 +91,14 @@ real read_key(engine::world& w, const std::string& key) {
     return v;
 }
 
-namespace {
-ini_result write_one(engine::world& w, const std::string& key, real value) {
+ini_result save_key(engine::world& w, const std::string& key, real value) {
     save_file f(w);
     f.write(key, value);
     return f.finish();
 }
-} // namespace
 
 bool write_key(engine::world& w, const std::string& key, real value) {
-    return write_one(w, key, value) == ini_result::written;
+    return save_key(w, key, value) == ini_result::written;
 }
 
 bool has_unsaved(engine::world& w) {
@@ -112,7 +110,7 @@ ini_result save_unsaved(engine::world& w) {
     const file_memory& m = memory(w.save_path(save_file::file_name));
     if (m.unsaved.empty()) return ini_result::written;
     const auto [key, value] = *m.unsaved.begin(); // writing one again takes the rest along
-    return write_one(w, key, value);
+    return save_key(w, key, value);
 }
 
 std::string prepare_save_dir(const std::string& dir) {

@@ -51,6 +51,8 @@ class save_file {
 // One key in one open and close of the file.
 real read_key(engine::world& w, const std::string& key);
 bool write_key(engine::world& w, const std::string& key, real value);
+// write_key, telling how it ended.
+ini_result save_key(engine::world& w, const std::string& key, real value);
 // Whether writes are kept that have not reached the file yet, and one try to write them.
 bool has_unsaved(engine::world& w);
 ini_result save_unsaved(engine::world& w);

@@ -95,14 +95,7 @@ void coins_and_kicks_control::on_step() {
     real& saved = w().global("savecoins");
     if ((saved == coins && !has_unsaved(w())) || w().frame() < next_try_) return;
     // A purchase or a rating that did not reach the file goes out with this write, or alone.
-    ini_result r = ini_result::written;
-    if (saved != coins) {
-        save_file f(w());
-        f.write("scoins", coins);
-        r = f.finish();
-    } else {
-        r = save_unsaved(w());
-    }
+    const ini_result r = saved != coins ? save_key(w(), "scoins", coins) : save_unsaved(w());
     if (r == ini_result::written) saved = coins;
     // Another copy of the game was writing: savecoins stays behind, so the next frame tries
     // again. A file that cannot be written is tried now and then rather than every frame, so
