@@ -13,6 +13,7 @@
 #include "engine/sdl_backend.hpp"
 #include "engine/world.hpp"
 #include "game/game.hpp"
+#include "game/shell/save.hpp"
 #include "game/shell/startup.hpp"
 
 namespace fs = std::filesystem;
@@ -129,20 +130,6 @@ std::string default_save_dir() {
     return ".";
 }
 
-// Makes the save folder; the reason it cannot be written, or empty.
-std::string prepare_save_dir(const std::string& dir) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return ec.message();
-    const fs::path probe = fs::path(dir) / ".dojoclash-write-test";
-    {
-        std::ofstream out(probe);
-        if (!(out << "ok") || !out.flush()) return "it is not writable";
-    }
-    fs::remove(probe, ec);
-    return {};
-}
-
 int run(int argc, char** argv) {
     options o;
     try {
@@ -157,9 +144,7 @@ int run(int argc, char** argv) {
     w.set_os(o.os);
     const std::string save_dir = o.save_dir ? *o.save_dir : default_save_dir();
     w.set_save_dir(save_dir);
-    if (const std::string why = prepare_save_dir(save_dir); !why.empty())
-        w.warn("cannot write to the save folder " + save_dir + " (" + why +
-               "); progress will not be saved");
+    if (const std::string why = game::prepare_save_dir(save_dir); !why.empty()) w.warn(why);
 
     game::install(w);
     // The advertising identifiers are settings; the environment may put real ones in place.
