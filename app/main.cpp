@@ -6,15 +6,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
+#include <string_view>
 
 #include "engine/driver.hpp"
 #include "engine/sdl_backend.hpp"
 #include "engine/world.hpp"
 #include "game/game.hpp"
+#include "game/shell/save.hpp"
 #include "game/shell/startup.hpp"
 
 namespace fs = std::filesystem;
@@ -51,43 +53,49 @@ struct usage_error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-template <class T> T number(const std::string& opt, const std::string& s) {
-    std::size_t used = 0;
+// A whole number of T from lo up, in the strict form the driver reads too.
+template <class T> T whole(const std::string& opt, const std::string& s, T lo) {
     T v{};
-    try {
-        if constexpr (std::is_same_v<T, double>) v = std::stod(s, &used);
-        else if constexpr (std::is_same_v<T, std::uint64_t>) v = std::stoull(s, &used);
-        else v = std::stol(s, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != s.size() || s[0] == '-')
-        throw usage_error(opt + " needs a non-negative number, not '" + s + "'");
+    if (!engine::parse_whole(s, v, lo))
+        throw usage_error(opt + " needs a whole number from " + std::to_string(lo) + " to " +
+                          std::to_string(std::numeric_limits<T>::max()) + ", not '" + s + "'");
+    return v;
+}
+
+double seconds(const std::string& opt, const std::string& s) {
+    engine::real v = 0;
+    if (!engine::parse_real(s, v) || v < 0)
+        throw usage_error(opt + " needs a number of seconds, 0 or more, not '" + s + "'");
     return v;
 }
 
 options parse(int argc, char** argv) {
     options o;
-    auto value = [&](int& i) -> std::string {
-        if (i + 1 >= argc) throw usage_error(std::string(argv[i]) + " needs a value");
-        return argv[++i];
+    // The next word as the value named what of option opt; never empty, and never the next
+    // option (a file whose name starts with "--" can be given as ./--name).
+    auto value = [&](const std::string& opt, int& i, const char* what) -> std::string {
+        if (i + 1 >= argc || std::string_view(argv[i + 1]).substr(0, 2) == "--")
+            throw usage_error(opt + ": " + what + " is missing");
+        const std::string v = argv[++i];
+        if (v.empty()) throw usage_error(opt + ": " + what + " is empty");
+        return v;
     };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--headless") o.headless = true;
-        else if (a == "--script") o.script = value(i);
-        else if (a == "--frames") o.frames = number<long>(a, value(i));
-        else if (a == "--seed") o.seed = number<std::uint64_t>(a, value(i));
-        else if (a == "--save-dir") o.save_dir = value(i);
-        else if (a == "--assets") o.assets = value(i);
+        else if (a == "--script") o.script = value(a, i, "FILE");
+        else if (a == "--frames") o.frames = whole<long>(a, value(a, i, "N"), 0);
+        else if (a == "--seed") o.seed = whole<std::uint64_t>(a, value(a, i, "N"), 0);
+        else if (a == "--save-dir") o.save_dir = value(a, i, "DIR");
+        else if (a == "--assets") o.assets = value(a, i, "DIR");
         else if (a == "--os") {
-            const std::string v = value(i);
+            const std::string v = value(a, i, "the OS family");
             const auto f = engine::parse_os(v);
             if (!f) throw usage_error("--os takes windows, ios, android or other, not '" + v + "'");
             o.os = *f;
         } else if (a == "--screenshot-after") {
-            o.screenshot_after = number<double>(a, value(i));
-            o.screenshot_file = value(i);
+            o.screenshot_after = seconds(a, value(a, i, "SECONDS"));
+            o.screenshot_file = value(a, i, "FILE");
         } else {
             throw usage_error("unknown option '" + a + "'");
         }
@@ -125,20 +133,6 @@ std::string default_save_dir() {
     return ".";
 }
 
-// Makes the save folder; the reason it cannot be written, or empty.
-std::string prepare_save_dir(const std::string& dir) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return ec.message();
-    const fs::path probe = fs::path(dir) / ".dojoclash-write-test";
-    {
-        std::ofstream out(probe);
-        if (!(out << "ok") || !out.flush()) return "it is not writable";
-    }
-    fs::remove(probe, ec);
-    return {};
-}
-
 int run(int argc, char** argv) {
     options o;
     try {
@@ -153,9 +147,7 @@ int run(int argc, char** argv) {
     w.set_os(o.os);
     const std::string save_dir = o.save_dir ? *o.save_dir : default_save_dir();
     w.set_save_dir(save_dir);
-    if (const std::string why = prepare_save_dir(save_dir); !why.empty())
-        w.warn("cannot write to the save folder " + save_dir + " (" + why +
-               "); progress will not be saved");
+    if (const std::string why = game::prepare_save_dir(save_dir); !why.empty()) w.warn(why);
 
     game::install(w);
     // The advertising identifiers are settings; the environment may put real ones in place.
@@ -193,6 +185,11 @@ int run(int argc, char** argv) {
         }
         engine::driver d(w);
         if (*o.script == "-") return d.run(std::cin, std::cout, std::cerr);
+        std::error_code ec;
+        if (fs::is_directory(*o.script, ec)) {
+            std::cerr << "dojoclash: the script " << *o.script << " is a directory\n";
+            return 1;
+        }
         std::ifstream script(*o.script);
         if (!script) {
             std::cerr << "dojoclash: cannot read script " << *o.script << "\n";

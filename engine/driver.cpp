@@ -1,13 +1,17 @@
 #include "driver.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -21,51 +25,51 @@ std::vector<std::string> split(const std::string& line) {
     return out;
 }
 
-bool parse_long(const std::string& s, long& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
+// A whole value as an integer ("100000", never "1e+05"), any other as the shortest text that
+// reads back the same; NaN and the infinities, which JSON cannot hold, as null.
 void json_number(std::string& out, real v) {
     if (!std::isfinite(v)) {
         out += "null";
         return;
     }
     if (v == 0) v = 0; // no "-0"
-    char buf[64];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, ec == std::errc() ? p : buf);
+    char buf[400];     // the fixed form of the largest double has 309 digits
+    const auto r = std::trunc(v) == v
+                       ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
+                       : std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ec == std::errc() ? r.ptr : buf);
 }
 
+// Bytes that are not UTF-8 become U+FFFD, so the line stays JSON whatever a name holds. Plain
+// printable ASCII, nearly every name, needs no escaping and skips the library's set-up.
 void json_string(std::string& out, const std::string& s) {
-    out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
+    const bool plain = std::all_of(s.begin(), s.end(), [](unsigned char c) {
+        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
     }
     out += '"';
+    out += s;
+    out += '"';
+}
+
+bool valid_utf8(const std::string& s) {
+    try {
+        (void)nlohmann::json(s).dump();
+        return true;
+    } catch (const nlohmann::json::type_error&) {
+        return false;
+    }
 }
 
 int key_code(const std::string& name) {
     if (name == "BACK") return key_back;
     if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
         return std::toupper(static_cast<unsigned char>(name[0]));
-    long code = 0;
-    if (parse_long(name, code) && code >= 0 && code < key_count) return static_cast<int>(code);
-    return -1;
+    int code = 0;
+    return parse_whole(name, code, 0, key_count - 1) ? code : -1;
 }
 
 // One line of JSON, written in order; commas go where they belong.
@@ -180,20 +184,15 @@ bool driver::run_line(const std::string& raw, std::string& error) {
     };
     auto finger = [&](std::size_t at, int& f) {
         f = 0;
-        if (a.size() <= at) return true;
-        long v = 0;
-        if (!parse_long(a[at], v) || v < 0 || v >= max_fingers) {
-            error = "bad finger '" + a[at] + "' (0 to " + std::to_string(max_fingers - 1) + ")";
-            return false;
-        }
-        f = static_cast<int>(v);
-        return true;
+        if (a.size() <= at || parse_whole(a[at], f, 0, max_fingers - 1)) return true;
+        error = "bad finger '" + a[at] + "' (0 to " + std::to_string(max_fingers - 1) + ")";
+        return false;
     };
 
     if (cmd == "step") {
         if (!need(1, 2)) return false;
         long n = 1;
-        if (a.size() == 2 && (!parse_long(a[1], n) || n < 0)) {
+        if (a.size() == 2 && !parse_whole(a[1], n, 0L)) {
             error = "bad frame count '" + a[1] + "'";
             return false;
         }
@@ -242,48 +241,56 @@ bool driver::run_line(const std::string& raw, std::string& error) {
         w_.queue_reward({a[1], a[2], amount});
     } else if (cmd == "goto") {
         if (!need(2, 2)) return false;
-        long n = -1;
-        if (!parse_long(a[1], n)) n = w_.room_number(a[1]);
-        if (n < 0 || !w_.room_by_number(static_cast<int>(n))) {
+        int n = -1;
+        if (!parse_whole(a[1], n)) n = w_.room_number(a[1]);
+        if (n < 0 || !w_.room_by_number(n)) {
             error = "unknown room '" + a[1] + "'";
             return false;
         }
-        w_.change_room_now(static_cast<int>(n));
+        w_.change_room_now(n);
     } else if (cmd == "set") {
         if (!need(3, 3)) return false;
         const std::string& target = a[1];
         const auto dot = target.find('.');
         if (dot == std::string::npos) {
+            // The name becomes a key of the dump, which must stay JSON.
+            if (!valid_utf8(target)) {
+                error = "the global name '" + target + "' is not UTF-8";
+                return false;
+            }
             real v = 0;
             if (!number(a[2], v)) return false;
             w_.global(target) = v;
             return true;
         }
         const std::string oname = target.substr(0, dot), field = target.substr(dot + 1);
-        long onum = -1;
-        if (!parse_long(oname, onum)) onum = w_.object_number(oname);
-        if (onum < 0 || !w_.object(static_cast<int>(onum))) {
+        int onum = -1;
+        if (!parse_whole(oname, onum)) onum = w_.object_number(oname);
+        if (onum < 0 || !w_.object(onum)) {
             error = "unknown object '" + oname + "'";
             return false;
         }
+        const bool timer = field.size() == 6 && field.compare(0, 5, "timer") == 0 &&
+                           field[5] >= '0' && field[5] <= '5';
+        const bool whole = field == "sprite" || timer;
         real v = 0;
-        if (field == "sprite" && !parse_real(a[2], v)) {
-            const int s = w_.assets().sprite_number(a[2]);
-            if (s < 0) {
+        int n = 0;
+        if (!whole) {
+            if (!number(a[2], v)) return false;
+        } else if (!parse_whole(a[2], n)) {
+            // Not a name (sprite names are not numbers): a fraction, or past what the field holds.
+            if (field != "sprite" || parse_real(a[2], v)) {
+                error = "value out of range for '" + field + "': '" + a[2] +
+                        "' (whole numbers from -2147483648 to 2147483647)";
+                return false;
+            }
+            n = w_.assets().sprite_number(a[2]);
+            if (n < 0) {
                 error = "unknown sprite '" + a[2] + "'";
                 return false;
             }
-            v = s;
-        } else if (!number(a[2], v)) {
-            return false;
         }
-        const bool timer = field.size() == 6 && field.compare(0, 5, "timer") == 0;
-        const bool whole = field == "sprite" || field == "facing" || timer;
-        if (whole && std::fabs(v) > 1e9) {
-            error = "value out of range for '" + field + "': '" + a[2] + "'";
-            return false;
-        }
-        const auto targets = w_.all(static_cast<int>(onum));
+        const auto targets = w_.all(onum);
         if (targets.empty()) {
             error = "no instance of '" + oname + "'";
             return false;
@@ -292,14 +299,14 @@ bool driver::run_line(const std::string& raw, std::string& error) {
             if (field == "x") i->x = v;
             else if (field == "y") i->y = v;
             else if (field == "facing") i->facing = v < 0 ? -1 : 1;
-            else if (field == "sprite") i->sprite = static_cast<int>(v);
+            else if (field == "sprite") i->sprite = n;
             else if (field == "frame") i->frame = v;
             else if (field == "frame_speed") i->frame_speed = v;
             else if (field == "vspeed") i->vspeed = v;
             else if (field == "gravity") i->gravity = v;
             else if (field == "alpha") i->alpha = v;
-            else if (timer && field[5] >= '0' && field[5] <= '5')
-                i->timers[field[5] - '0'] = v > 0 ? static_cast<int>(v) : -1;
+            else if (timer)
+                i->timers[field[5] - '0'] = n > 0 ? n : -1;
             else if (real* p = i->find_var(field)) *p = v;
             else {
                 error = "'" + oname + "' has no field '" + field + "'";
@@ -311,13 +318,13 @@ bool driver::run_line(const std::string& raw, std::string& error) {
         const std::string text = dump();
         if (a.size() == 2) {
             std::ofstream f(a[1], std::ios::app);
-            if (!f) {
+            if (!(f << text << "\n" << std::flush)) {
                 error = "cannot write '" + a[1] + "'";
                 return false;
             }
-            f << text << "\n";
-        } else if (out_) {
-            *out_ << text << "\n";
+        } else if (out_ && !(*out_ << text << "\n")) {
+            error = "cannot write the dump";
+            return false;
         }
     } else if (cmd == "screenshot") {
         if (!need(2, 2)) return false;
@@ -348,7 +355,14 @@ int driver::run(std::istream& script, std::ostream& out, std::ostream& err) {
             return 1;
         }
     }
-    out_->flush();
+    if (script.bad()) {
+        err << "line " << lineno + 1 << ": cannot read the script\n";
+        return 1;
+    }
+    if (!out_->flush()) {
+        err << "cannot write the dumps\n";
+        return 1;
+    }
     return 0;
 }
 

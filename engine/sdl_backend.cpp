@@ -246,6 +246,7 @@ window_backend::~window_backend() {
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit(); // the last user of SDL: this also closes SDL's D-Bus connection
 }
 
 // Images load per room as the game goes (the files were checked at start).

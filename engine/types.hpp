@@ -2,7 +2,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -43,6 +45,19 @@ inline bool parse_real(std::string_view s, real& out) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+// The whole of s as a whole number of T within [lo, hi]: decimal digits, a leading '-' only where
+// T is signed; no '+', no spaces, no fraction or exponent. False for anything else.
+template <class T>
+bool parse_whole(std::string_view s, T& out, T lo = std::numeric_limits<T>::min(),
+                 T hi = std::numeric_limits<T>::max()) {
+    static_assert(std::is_integral_v<T>);
+    T v{};
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
 }
 
 // Frame positions are sums of frame speeds; compare with whole numbers to a tolerance far

@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/ini.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using engine::ini_file;
@@ -12,16 +15,13 @@ using engine::ini_file;
 namespace {
 
 struct ini_test : ::testing::Test {
+    test::temp_dir tmp;
     fs::path dir;
     fs::path path;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("dojo_ini_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = tmp.path();
         path = dir / "save.ini";
     }
-    void TearDown() override { fs::remove_all(dir); }
     void write(const std::string& text) { std::ofstream(path) << text; }
     std::string read() const {
         std::ifstream in(path);
@@ -79,7 +79,10 @@ TEST_F(ini_test, the_file_is_replaced_whole_and_an_unwritable_folder_loses_nothi
     f.open(path.string());
     f.write_real("save", "scoins", 20);
     ASSERT_TRUE(f.close());
-    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+    // nothing but the file itself is left in the folder: no temporary file of the write
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"save.ini"});
     {
         ini_file g; // a folder that cannot be written: the write fails and says why
         const std::string nowhere = (dir / "missing" / "save.ini").string();

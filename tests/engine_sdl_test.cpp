@@ -2,7 +2,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "engine/sdl_audio.hpp"
 #include "engine/sdl_backend.hpp"
 #include "engine/sdl_canvas.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -44,10 +44,7 @@ void write_png(const fs::path& p, int w, int h, const std::function<std::uint32_
 class soft_canvas : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int n = 0;
-        dir_ = fs::temp_directory_path() /
-               ("dojo_sdl_test_" + std::to_string(getpid()) + "_" + std::to_string(++n));
-        fs::create_directories(dir_);
+        dir_ = tmp_.path();
         out_ = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
         ASSERT_NE(out_, nullptr);
         r_ = SDL_CreateSoftwareRenderer(out_);
@@ -58,8 +55,6 @@ protected:
         c_.reset();
         if (r_) SDL_DestroyRenderer(r_);
         if (out_) SDL_FreeSurface(out_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     // One whole frame: room pass (room_w x room_h), then GUI pass at 1280x720.
@@ -88,6 +83,7 @@ protected:
     }
     fs::path file(const std::string& name) const { return dir_ / name; }
 
+    test::temp_dir tmp_;
     fs::path dir_;
     SDL_Surface* out_ = nullptr;
     SDL_Renderer* r_ = nullptr;

@@ -14,6 +14,7 @@
 
 #include "engine/world.hpp"
 #include "game/game.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 
@@ -34,18 +35,11 @@ void spit(const fs::path& p, const std::string& text) {
 // A fresh folder that links every generated asset and holds its own copy of the manifest.
 class asset_folder {
 public:
-    asset_folder() {
-        std::string pattern = (fs::temp_directory_path() / "dojo_assets_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        dir = pattern;
+    asset_folder() : dir(tmp.path()) {
         for (const auto& e : fs::directory_iterator(DOJO_ASSET_DIR))
             if (e.path().filename() != "manifest.txt")
                 fs::create_symlink(e.path(), dir / e.path().filename());
         manifest = slurp(fs::path(DOJO_ASSET_DIR) / "manifest.txt");
-    }
-    ~asset_folder() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     void write_manifest() const { spit(dir / "manifest.txt", manifest); }
     // Replaces the first match of `line`, a regex anchored at the start of a line.
@@ -69,6 +63,7 @@ public:
         spit(dir / file, data);
     }
 
+    test::temp_dir tmp;
     fs::path dir;
     std::string manifest;
 };

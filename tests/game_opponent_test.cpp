@@ -280,6 +280,43 @@ TEST_F(opponent_test, takes_no_decision_while_paused_but_finishes_its_chain) {
     EXPECT_NE(e.x, x);
 }
 
+// An attack keeps the position its stay or run stood at. Stood late in those 8 frames, attack1
+// (6 frames) starts past its own end: its window "above 0" holds only at positions the
+// animation reaches, so it strikes nothing before it wraps into attack2.
+TEST_F(opponent_test, an_attack1_begun_past_its_end_strikes_nothing_before_it_wraps) {
+    const struct {
+        real game::fighter::*from;
+        real position;
+        bool strikes;
+    } rows[] = {
+        {&game::fighter::stay, 5.8, true},  {&game::fighter::stay, 6.2, false},
+        {&game::fighter::stay, 6.4, false}, {&game::fighter::run, 5.8, true},
+        {&game::fighter::run, 6.2, false},  {&game::fighter::run, 7.6, false},
+    };
+    for (int n : {1, 2, 4, 6}) { // the opponents whose attack1 holds above 0
+        for (const auto& r : rows) {
+            SCOPED_TRACE("opponent " + std::to_string(n) + " from " +
+                         (r.from == &game::fighter::stay ? "stay" : "run") + " at " +
+                         std::to_string(r.position));
+            bool found = false;
+            for (unsigned seed = 1; seed <= 30 && !found; ++seed) {
+                enter_against(seed, n);
+                step(30);
+                game::opponent& e = *en();
+                e.x = player()->x + 60; // in contact, facing it
+                e.show_at(e.*r.from, r.position);
+                step();
+                found = e.in(e.attack2); // attack1 chosen, and already wrapped
+            }
+            ASSERT_TRUE(found);
+            const game::fighter& p = *player();
+            EXPECT_EQ(*find(obj::health_player)->find_var("hh"), r.strikes ? 97 : 100);
+            EXPECT_EQ(p.in(p.hurt1), r.strikes);
+            EXPECT_EQ(w->exists(obj::hit_effect), r.strikes);
+        }
+    }
+}
+
 // Knocked down by tavirel's heavy attack during its start delay: it falls, lies ten frames,
 // gets up and stands, and the delay ends thirty frames after the hit.
 TEST_F(opponent_test, falls_lies_gets_up_and_the_hit_moves_the_start_delay) {

@@ -168,7 +168,9 @@ TEST_F(special_test, reaching_the_dummy_it_turns_to_its_hit_animation_where_the_
     EXPECT_EQ(a->x, 820);
     EXPECT_EQ(a->i, 14);
     EXPECT_EQ(tavirel().special, 2);
-    // every frame of contact says so again
+    // every frame of contact says so again, once the opening smoke has gone and freed tavirel
+    for (int k = 0; k < 10 && w->exists(obj::special1_smoke); ++k)
+        step();
     for (int k = 0; k < 3 && !w->overlapping(*a, dummy()); ++k)
         step();
     ASSERT_TRUE(w->overlapping(*a, dummy()));
@@ -208,6 +210,45 @@ TEST_F(special_test, it_strikes_at_positions_one_or_two_four_or_five_and_eight_o
         EXPECT_EQ(d.effect, 3);
         EXPECT_EQ(d.timers[5], 10);
     }
+}
+
+// However far tavirel stands from the dummy, either way and whatever the dummy looks like, the
+// projectile reels it, reels it again and floors it: it reaches the dummy on the frame its
+// flight stops, and the first two hits' pushes do not take the dummy out of its reach. Far
+// throws arrive with the second projectile. Arrivals repeat every 60 pixels (20-pixel steps, a
+// 3-frame flight animation), so the sweep meets each of them many times over.
+TEST_F(special_test, a_throw_from_any_distance_either_way_strikes_the_dummy_three_times) {
+    std::vector<std::string> short_throws; // look, way and distance of each throw that fell short
+    for (int look = 0; look < 6; ++look) {
+        for (int dir : {1, -1}) {
+            const real dummy_x = dir > 0 ? 1200 : 80;
+            for (int distance = 61; distance < 940; ++distance) {
+                enter(1, dummy_x);
+                training_dummy& d = dummy();
+                d.apply_look(look);
+                d.show(d.stay);
+                player_fighter& f = tavirel();
+                f.x = dummy_x - dir * distance;
+                f.facing = dir;
+                throw_from(f.x + dir * game::special_reach, dir > 0 ? 0 : 1);
+                std::vector<int> outcomes; // the dummy's hit animations, as they come
+                for (int k = 0; k < 120 && w->exists(obj::special1_attack); ++k) {
+                    step();
+                    const bool hit = d.in(d.hurt1) || d.in(d.hurt2) || d.in(d.fall);
+                    if (hit && (outcomes.empty() || outcomes.back() != d.sprite))
+                        outcomes.push_back(d.sprite);
+                }
+                const std::vector<int> three{static_cast<int>(d.hurt1), static_cast<int>(d.hurt2),
+                                             static_cast<int>(d.fall)};
+                if (outcomes != three)
+                    short_throws.push_back("look " + std::to_string(look) +
+                                           (dir > 0 ? " right " : " left ") +
+                                           std::to_string(distance));
+            }
+        }
+    }
+    EXPECT_TRUE(short_throws.empty())
+        << short_throws.size() << " throws fell short, the first " << short_throws.front();
 }
 
 TEST_F(special_test, the_push_goes_away_from_tavirel_and_not_at_all_from_its_own_x) {
@@ -262,8 +303,11 @@ TEST_F(special_test, a_dummy_down_or_behind_it_is_passed_by_but_one_getting_up_i
 }
 
 TEST_F(special_test, a_dummy_pushed_out_of_reach_is_followed_by_the_steps_left) {
+    // only the blast's tip in the dummy, so that the push ends the contact
+    auto shallow = [&](special1_attack& p) { p.x -= p.bbox().right - (dummy().bbox().left + 5); };
     enter(1, 900);
     special1_attack& a = striking_at(1);
+    shallow(a);
     step(); // the first hit pushes the dummy 30 away
     ASSERT_EQ(dummy().x, 930);
     ASSERT_FALSE(w->overlapping(a, dummy()));
@@ -284,6 +328,7 @@ TEST_F(special_test, a_dummy_pushed_out_of_reach_is_followed_by_the_steps_left) 
     // with no steps left the chase ends in smoke at once
     enter(1, 900);
     special1_attack& b = striking_at(1);
+    shallow(b);
     b.i = 0;
     step();
     const real bx = b.x;

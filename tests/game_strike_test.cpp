@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "game/assets/objects.hpp"
 #include "game/assets/sounds.hpp"
 #include "game/assets/sprites.hpp"
+#include "game/fighters/special.hpp"
 #include "game/fighters/strike.hpp"
 #include "game/game.hpp"
 #include "game/opponents/opponent.hpp"
@@ -20,13 +22,16 @@ using game::fighter;
 
 // --- the windows, as data ---
 
+// An animation longer than any window, so that a window shows its whole shape.
+constexpr int long_animation = 100;
+
 // Frame positions an attack reaches: start, then start plus k steps, summed as the engine does.
 std::vector<int> hit_steps(const game::window& w, real start, real speed, int steps,
                            bool snapped = true) {
     std::vector<int> out;
     real p = start;
     for (int k = 0; k <= steps; ++k) {
-        if (w.holds(p)) out.push_back(k);
+        if (w.holds(p, long_animation)) out.push_back(k);
         p = snapped ? engine::frame_snap(p + speed) : p + speed;
     }
     return out;
@@ -140,14 +145,43 @@ TEST(strike_windows, compare_with_the_frame_tolerance) {
     for (int k = 0; k < 10; ++k)
         p += 0.4;
     ASSERT_NE(p, 4.0);
-    EXPECT_TRUE(game::exactly(3, 4).holds(p));
-    EXPECT_FALSE(game::between(4, 7).holds(p));
-    EXPECT_FALSE(game::between(0, 4).holds(p));
-    EXPECT_FALSE(game::above(4).holds(p));
-    EXPECT_TRUE(game::above(3.9).holds(p));
+    EXPECT_TRUE(game::exactly(3, 4).holds(p, long_animation));
+    EXPECT_FALSE(game::between(4, 7).holds(p, long_animation));
+    EXPECT_FALSE(game::between(0, 4).holds(p, long_animation));
+    EXPECT_FALSE(game::above(4).holds(p, long_animation));
+    EXPECT_TRUE(game::above(3.9).holds(p, long_animation));
     EXPECT_EQ(hit_steps(game::exactly(3, 4), 0, 0.4, 20, false), std::vector<int>{10});
-    EXPECT_FALSE(game::no_window.holds(1));
-    EXPECT_FALSE(game::above(0).holds(0));
+    EXPECT_FALSE(game::no_window.holds(1, long_animation));
+    EXPECT_FALSE(game::above(0).holds(0, long_animation));
+}
+
+// A window holds only inside the animation: never at 0, and never at its end or beyond, at a
+// position that animation never reaches.
+TEST(strike_windows, never_at_zero_nor_at_or_past_the_animations_end) {
+    struct row {
+        game::window w;
+        real p;
+        int frames;
+        bool holds;
+    } rows[] = {
+        {game::above(0), 5.6, 6, true},  // the last position reached from 0
+        {game::above(0), 5.8, 6, true},  // ... and from an odd start
+        {game::above(0), 6, 6, false},   // the end itself
+        {game::above(0), 6.2, 6, false}, // an opponent's stay or run stood later than that
+        {game::above(0), 7.6, 6, false},
+        {game::above(0), 6 - 1e-9, 6, false}, // the end, give or take the tolerance
+        {game::above(0), 0, 6, false},
+        {game::above(-1), 0, 6, false},
+        {game::between(3, 7), 5.6, 6, true},
+        {game::between(3, 7), 6.4, 6, false},
+        {game::exactly(8, 9), 8, 9, true},
+        {game::exactly(8, 9), 9, 9, false},
+        {game::between(0, 3), 1, 0, false}, // no animation at all
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE("position " + std::to_string(r.p) + " of " + std::to_string(r.frames));
+        EXPECT_EQ(r.w.holds(r.p, r.frames), r.holds);
+    }
 }
 
 // What the profiles say besides the windows.
@@ -762,6 +796,97 @@ TEST_F(missions_strike, the_block_holds_against_the_opponents_ground_attacks) {
     EXPECT_GT(global("blocks"), 100);
     run("key up L\nstep 150");
     EXPECT_LT(hh(obj::health_player), 100);
+}
+
+// --- window ends on the game's own animations, in every direction ---
+
+// Each direction at the last position its attack animation reaches and at the first one past
+// its end, struck through the routine as the contact handlers run it.
+class window_ends : public test::game_fixture {
+  protected:
+    enum class way { on_opponent, on_player, on_dummy, special };
+
+    // Whether the attack at frame position p strikes, in a fresh fight.
+    bool lands(way d, real p) {
+        if (d == way::on_opponent || d == way::on_player) return lands_in_mission(d, p);
+        run("set character_selected 1\ngoto rm_fight_training\nstep 40");
+        fighter* f = player();
+        auto* dummy = dynamic_cast<fighter*>(find(obj::enemy_training));
+        if (!f || !dummy) throw std::runtime_error("no training fight");
+        if (d == way::on_dummy) {
+            f->x = dummy->x - 60;
+            aim(*f, f->attack1, p, 1);
+            game::strike_player_on_dummy(*f, *dummy);
+            return dummy->hurting == 1;
+        }
+        // The hit animation cut to 9 frames, so that its last window reaches its end.
+        engine::sprite_info cut = *w->assets().sprite(assets::spr_special1_attack);
+        cut.frames = 9;
+        w->assets().add_sprite(cut);
+        f->special = 1;
+        auto* a = w->create_as<game::special1_attack>(obj::special1_attack, dummy->x - 60,
+                                                      f->y - game::special_height);
+        if (!a) throw std::runtime_error("no projectile");
+        a->set_sprite(assets::spr_special1_attack);
+        a->frame = p;
+        a->on_collision(obj::enemy_training, *dummy);
+        return dummy->hurting == 1;
+    }
+
+  private:
+    static void aim(fighter& f, real anim, real p, int facing) {
+        f.show_at(anim, p);
+        f.facing = facing;
+    }
+    // tavirel against enemy_tavirel, both of whose attack1 windows are open to the end.
+    bool lands_in_mission(way d, real p) {
+        run("set character_selected 1\nset background_selected 2\ngoto rm_fight_missions");
+        if (opponent()->object() != obj::enemy_tavirel) {
+            w->destroy(opponent());
+            w->create(obj::enemy_tavirel, 800, 650);
+            global("enemyobj") = obj::enemy_tavirel;
+        }
+        run("step 12");
+        fighter* f = player();
+        fighter* e = opponent();
+        if (!f || !e) throw std::runtime_error("no missions fight");
+        f->x = e->x - 60;
+        if (d == way::on_opponent) {
+            aim(*f, f->attack1, p, 1);
+            game::strike_player_on_opponent(*f, *e);
+            return e->hurting == 1;
+        }
+        aim(*e, e->attack1, p, -1);
+        game::strike_opponent_on_player(*e, *f);
+        return f->hurting == 1;
+    }
+};
+
+TEST_F(window_ends, the_last_position_reached_holds_and_the_first_past_the_end_never) {
+    const struct {
+        const char* what;
+        way d;
+        real p;
+        bool lands;
+    } rows[] = {
+        // attack1 has 6 frames; a player fighter's runs from 0 to 5.6
+        {"player on opponent, last", way::on_opponent, 5.6, true},
+        {"player on opponent, past", way::on_opponent, 6, false},
+        {"player on dummy, last", way::on_dummy, 5.6, true},
+        {"player on dummy, past", way::on_dummy, 6, false},
+        // an opponent's starts where its stay or run of 8 frames stood
+        {"opponent on player, last", way::on_player, 5.8, true},
+        {"opponent on player, past", way::on_player, 6.2, false},
+        {"opponent on player, further", way::on_player, 7.6, false},
+        {"opponent on player, at 0", way::on_player, 0, false},
+        // the special's third hit, at 8 or 9, in a hit animation of 9 frames
+        {"special, last", way::special, 8, true},
+        {"special, past", way::special, 9, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(lands(r.d, r.p), r.lands);
+    }
 }
 
 } // namespace

@@ -9,7 +9,14 @@
 // spr_special1_attack strikes at positions 1 or 2, 4 or 5 and 8 or 9 at one frame per game
 // frame, so it needs 10 frames; it has 12. Its flight animation has 3 frames, so the hit
 // animation, which keeps the flight's position, starts at 0, 1 or 2 and still meets its
-// first hit.
+// first hit, on the very frame it starts at 2.
+//
+// A flight stops where one pixel more would touch the dummy, at times edge to edge with it, so
+// the hit animation's box reaches further ahead than the flight's to touch it at once. Its blast
+// reaches deeper still: the first two hits push the dummy 30 pixels each, and a projectile that
+// follows in 20-pixel steps can stop edge to edge again and never touch. Reaching 120 pixels
+// ahead, 68 past the flight's box, the blast holds the dummy through both pushes from every
+// throw distance.
 #include "game/assets/sprites.hpp"
 #include "tools/gen.hpp"
 
@@ -143,6 +150,29 @@ void projectile(canvas& c, vec2 o, float spin, float size, float tail) {
     disc(c, o, size * 0.16f, hex(0x0e2a50));
 }
 
+// The hit animation's blast: a cone of light from the projectile to a shock front `reach`
+// pixels ahead.
+void blast(canvas& c, vec2 o, float reach, float strength, float spin) {
+    const vec2 tip = o + vec2{reach - 18, 0};
+    std::vector<vec2> cone{o + vec2{8, -16},       tip + vec2{-6, -40}, tip + vec2{14, -20},
+                           o + vec2{reach - 1, 0}, tip + vec2{14, 20},  tip + vec2{-6, 40},
+                           o + vec2{8, 16}};
+    c.glow(
+        bounds_of(cone, 12), [&](vec2 p) { return sd_polygon(p, cone); },
+        with_alpha(hex(0x3a9cff), 0.45f * strength), 12);
+    poly(c, cone, with_alpha(hex(0x9fe0ff), 0.35f * strength));
+    // the shock front: the leading half of a ring about the tip
+    auto front = [&](vec2 p) { return std::max(sd_ring(p, tip, 16, 4), tip.x - p.x); };
+    c.fill(circle_box(tip, 22), front, with_alpha(hex(0xffffff), 0.9f * strength));
+    rng rr(613);
+    for (int k = 0; k < 6; ++k) {
+        float y = rr.range(-30, 30);
+        vec2 a = o + vec2{rr.range(20, 40), y * 0.4f}, b = tip + vec2{rr.range(-10, 8), y};
+        b = b + vec2{std::cos(spin + k) * 3, 0};
+        line(c, a, b, 2.5f, with_alpha(hex(0xe0f6ff), 0.8f * strength));
+    }
+}
+
 canvas smoke_frame(int i, int n, bool side, uint32_t seed) {
     canvas c(side ? 200 : 160, side ? 120 : 160);
     float t = static_cast<float>(i) / (n - 1);
@@ -202,13 +232,18 @@ void make_effects(output& out) {
         out.sprite(assets::spr_special1_flight, "spr_special1_flight", f, 70, 40, 50, 14, 121, 65);
     }
     {
+        constexpr int back = 34, reach = 120; // the box, from the projectile's centre
         std::vector<canvas> f;
         for (int i = 0; i < 12; ++i) {
-            canvas c(160, 160);
+            canvas c(80 + reach + 10, 160);
             vec2 o{80, 80};
             bool hit = i == 1 || i == 2 || i == 4 || i == 5 || i == 8 || i == 9;
             bool first = i == 1 || i == 4 || i == 8;
             float spin = i * pi / 5;
+            float strength = hit       ? (first ? 1.0f : 0.7f)
+                             : i >= 10 ? 0.3f - (i - 10) * 0.12f
+                                       : 0.35f;
+            blast(c, o, reach, strength, spin);
             if (hit) {
                 auto s = star_points(o, 10, first ? 78 : 60, 22, spin);
                 poly(c, s, with_alpha(hex(0x9fe0ff), first ? 0.9f : 0.6f));
@@ -223,7 +258,8 @@ void make_effects(output& out) {
             }
             f.push_back(c);
         }
-        out.sprite(assets::spr_special1_attack, "spr_special1_attack", f, 80, 80, 46, 46, 113, 113);
+        out.sprite(assets::spr_special1_attack, "spr_special1_attack", f, 80, 80, 80 - back, 46,
+                   80 + reach - 1, 113);
     }
     {
         std::vector<canvas> f;

@@ -179,17 +179,25 @@ std::string font_path(face f) {
     return dir + "DejaVuSans.ttf";
 }
 
+// Each face and size is opened once and kept for the whole run.
+static std::map<std::pair<int, int>, TTF_Font*> font_cache;
+
 static TTF_Font* open_font(face f, int px) {
-    static std::map<std::pair<int, int>, TTF_Font*> cache;
     auto k = std::make_pair(static_cast<int>(f), px);
-    auto it = cache.find(k);
-    if (it != cache.end()) return it->second;
+    auto it = font_cache.find(k);
+    if (it != font_cache.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(font_path(f).c_str(), px);
     if (!font)
         throw std::runtime_error("cannot open font " + font_path(f) +
                                  " (install fonts-dejavu-core): " + TTF_GetError());
-    cache[k] = font;
+    font_cache[k] = font;
     return font;
+}
+
+void close_fonts() {
+    std::lock_guard<std::mutex> lock(ttf_mutex);
+    for (auto& [key, font] : font_cache) TTF_CloseFont(font);
+    font_cache.clear();
 }
 
 static canvas from_surface(SDL_Surface* s, rgba colour) {

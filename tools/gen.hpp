@@ -70,6 +70,8 @@ canvas text(const std::string& s, face f, int px, rgba colour, int outline = 0,
 void text_at(canvas& c, const std::string& s, face f, int px, rgba colour, float cx, float cy,
              int outline = 0, rgba outline_colour = {0, 0, 0, 1});
 std::string font_path(face f);
+// Closes the fonts text() opened; before TTF_Quit.
+void close_fonts();
 // Held around every direct SDL_ttf call.
 std::mutex& ttf_lock();
 

@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
             .count();
     if (rc == 0)
         std::printf("asset_gen: %s in %.2f s\n", sheet ? "contact sheet" : "assets", ms / 1000.0);
+    gen::close_fonts();
     IMG_Quit();
     TTF_Quit();
     return rc;

@@ -5,7 +5,8 @@
 
 namespace game {
 
-bool window::holds(real p) const {
+bool window::holds(real p, int frames) const {
+    if (!engine::frame_gt(p, 0) || !engine::frame_lt(p, frames)) return false;
     switch (kind) {
     case above:
         return engine::frame_gt(p, a);
@@ -206,7 +207,8 @@ void strike(const strike_profile& profile, const fighter& attacker, fighter& vic
                                       attacker.hard, attacker.airattk};
     for (int k = 0; k < slot_count; ++k) {
         const attack_rule& rule = profile.attacks[static_cast<std::size_t>(k)];
-        if (!attacker.in(entries[k]) || !rule.win.holds(attacker.frame)) continue;
+        if (!attacker.in(entries[k])) continue;
+        if (!rule.win.holds(attacker.frame, attacker.frame_count())) continue;
         if (rule.blockable && profile.block_branch && victim.in(victim.block))
             block_branch(victim, attacker.x);
         else

@@ -16,7 +16,10 @@ struct window {
     enum kind_t { none, above, exactly, between };
     kind_t kind = none;
     real a = 0, b = 0;
-    bool holds(real p) const; // above: p > a; exactly: p = a or p = b; between: a < p < b
+    // above: p > a; exactly: p = a or p = b; between: a < p < b. Never at position 0, nor at
+    // or past the end of an animation of `frames` frames: an opponent's attack can start where
+    // a longer animation stood, at a position its own animation never reaches.
+    bool holds(real p, int frames) const;
 };
 constexpr window no_window{};
 constexpr window above(real a) {

@@ -84,7 +84,10 @@ int price_step(real price) {
 
 std::string level_global(int fighter) { return name_of(fighter) + "_kicks"; }
 std::string price_global(int fighter) { return name_of(fighter) + "_prices"; }
-std::string save_key(int fighter) { return "s" + name_of(fighter) + "kicks"; }
+// Appended rather than "s" + name: GCC 12 at -O3 sees a false overlap (-Wrestrict) in that.
+std::string save_key(int fighter) {
+    return std::string("s").append(name_of(fighter)).append("kicks");
+}
 
 // --- the dialog ---
 

@@ -93,15 +93,14 @@ void coins_and_kicks_control::on_game_start() {
 void coins_and_kicks_control::on_step() {
     const real coins = w().global("coins");
     real& saved = w().global("savecoins");
-    if (saved == coins || w().frame() < next_try_) return;
-    if (write_key(w(), "scoins", coins)) {
-        saved = coins;
-        next_try_ = 0;
-    } else {
-        // The folder cannot be written: try again now and then rather than every frame, so
-        // the balance still reaches the file if the folder comes back.
-        next_try_ = w().frame() + retry_frames;
-    }
+    if ((saved == coins && !has_unsaved(w())) || w().frame() < next_try_) return;
+    // A purchase or a rating that did not reach the file goes out with this write, or alone.
+    const ini_result r = saved != coins ? save_key(w(), "scoins", coins) : save_unsaved(w());
+    if (r == ini_result::written) saved = coins;
+    // Another copy of the game was writing: savecoins stays behind, so the next frame tries
+    // again. A file that cannot be written is tried now and then rather than every frame, so
+    // the balance still reaches it if the folder comes back.
+    next_try_ = r == ini_result::written || r == ini_result::busy ? 0 : w().frame() + retry_frames;
 }
 
 // --- interstitial hook ---

@@ -1,6 +1,5 @@
 #include "support/game_fixture.hpp"
 
-#include <filesystem>
 #include <sstream>
 
 #include "game/game.hpp"
@@ -11,12 +10,7 @@ void game_fixture::SetUp() {
     w = std::make_unique<engine::world>();
     game::install(*w);
     w->assets().load_manifest(DOJO_ASSET_DIR);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    save_dir = (std::filesystem::temp_directory_path() /
-                ("dojo_" + std::string(info->test_suite_name()) + "_" + info->name()))
-                   .string();
-    std::filesystem::remove_all(save_dir);
-    std::filesystem::create_directories(save_dir);
+    save_dir = tmp.str();
     w->set_save_dir(save_dir);
     w->rng().set_fixed_seed(1);
     w->start();

@@ -8,6 +8,7 @@
 #include "engine/driver.hpp"
 #include "engine/world.hpp"
 #include "game/fighters/fighter.hpp"
+#include "support/temp_dir.hpp"
 
 namespace test {
 
@@ -33,6 +34,7 @@ protected:
     std::vector<std::string> sounds();
     int sprite_of(const std::string& name) const;
 
+    temp_dir tmp; // first in, last out: the world may still write its save file when it goes
     std::unique_ptr<engine::world> w;
     std::unique_ptr<engine::driver> drv;
     std::string save_dir;
