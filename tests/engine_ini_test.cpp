@@ -8,6 +8,7 @@
 
 #include "engine/ini.hpp"
 #include "support/temp_dir.hpp"
+#include "support/files.hpp"
 
 namespace fs = std::filesystem;
 using engine::ini_file;
@@ -23,12 +24,7 @@ struct ini_test : ::testing::Test {
         path = dir / "save.ini";
     }
     void write(const std::string& text) { std::ofstream(path) << text; }
-    std::string read() const {
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string read() const { return test::slurp(path); }
 };
 
 TEST_F(ini_test, missing_file_section_key_or_bad_value_reads_as_the_default) {

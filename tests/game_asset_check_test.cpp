@@ -15,17 +15,13 @@
 #include "engine/world.hpp"
 #include "game/game.hpp"
 #include "support/temp_dir.hpp"
+#include "support/files.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::slurp;
 
 void spit(const fs::path& p, const std::string& text) {
     fs::remove(p);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/temp_dir.hpp"
+#include "support/files.hpp"
 
 extern char** environ;
 
@@ -30,12 +31,7 @@ struct command_line_test : ::testing::Test {
     fs::path dir = tmp.path();
     std::string out, err;
 
-    static std::string slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string slurp(const fs::path& p) { return test::slurp(p); }
 
     // The exit status of dojoclash ARGS; -1 if it had to be stopped.
     int run(const std::vector<std::string>& args) {

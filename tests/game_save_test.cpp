@@ -30,6 +30,7 @@
 #include "engine/world.hpp"
 #include "game/game.hpp"
 #include "game/shell/save.hpp"
+#include "support/files.hpp"
 
 extern char** environ;
 
@@ -54,12 +55,7 @@ struct temp_dir {
     std::string operator/(const std::string& name) const { return path + "/" + name; }
 };
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::slurp;
 void put(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
