@@ -298,7 +298,7 @@ int window_backend::run() {
 
 // --- headless ---
 
-headless_backend::headless_backend(world& w) : w_(w) {
+headless_backend::headless_backend(world& w, bool draw_every_frame) : w_(w) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, screen_width, screen_height, 32,
                                               SDL_PIXELFORMAT_ARGB8888);
     renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
@@ -307,7 +307,7 @@ headless_backend::headless_backend(world& w) : w_(w) {
         if (surface_) SDL_FreeSurface(surface_);
         throw std::runtime_error("cannot make the software renderer: " + why);
     }
-    canvas_ = std::make_unique<sdl_canvas>(renderer_, w_.assets(), false);
+    canvas_ = std::make_unique<sdl_canvas>(renderer_, w_.assets(), false, !draw_every_frame);
     w_.set_canvas(canvas_.get());
 }
 

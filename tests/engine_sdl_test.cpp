@@ -263,19 +263,36 @@ TEST_F(soft_canvas, surfaces_report_their_loss) {
     EXPECT_FALSE(c_->surface_exists(12345));
 }
 
-TEST_F(soft_canvas, a_surface_keeps_a_copy_of_the_last_frame) {
-    const int s = c_->create_surface(1280, 720);
-    frame({}, [&] { c_->fill_rect(0, 0, 1280, 720, 0x00ff00, 1); });
-    c_->copy_frame_to_surface(s);
-    frame({}, [&] {
-        c_->draw_surface(s, 0, 0, 640, 360, 1);
-        c_->draw_surface(s, 640, 360, 640, 360, 0.5);
-    });
-    EXPECT_EQ(at(10, 10), green);
-    EXPECT_EQ(at(639, 359), green);
-    EXPECT_EQ(at(645, 10), black);
-    EXPECT_NEAR(at(700, 400).g, 128, 2);
-    EXPECT_EQ(at(700, 400).r, 0);
+TEST_F(soft_canvas, a_surface_keeps_a_copy_of_the_room_pass_without_the_gui) {
+    for (const bool lazy : {false, true}) {
+        c_ = std::make_unique<sdl_canvas>(r_, reg_, false, lazy);
+        const int s = c_->create_surface(1280, 720);
+        frame([&] { c_->fill_rect(0, 0, 1280, 720, 0x00ff00, 1); },
+              [&] { c_->fill_rect(0, 0, 1280, 20, 0x0000ff, 1); });
+        c_->copy_frame_to_surface(s); // between frames: the last one's room pass
+        frame({}, [&] {
+            c_->draw_surface(s, 0, 0, 640, 360, 1);
+            c_->draw_surface(s, 640, 360, 640, 360, 0.5);
+        });
+        EXPECT_EQ(at(10, 10), green) << "lazy " << lazy << ": the GUI's red bar is not copied";
+        EXPECT_EQ(at(639, 359), green);
+        EXPECT_EQ(at(645, 10), black);
+        EXPECT_NEAR(at(700, 400).g, 128, 2);
+        EXPECT_EQ(at(700, 400).r, 0);
+        // Copied at the end of the GUI pass, it holds this frame's room, and what the GUI drew
+        // from it before the copy still shows the old content.
+        frame([&] { c_->fill_rect(0, 0, 1280, 720, 0xff0000, 1); },
+              [&] {
+                  c_->draw_surface(s, 0, 0, 640, 360, 1);
+                  c_->copy_frame_to_surface(s);
+                  c_->fill_rect(0, 700, 1280, 720, 0x00ff00, 1);
+              });
+        EXPECT_EQ(at(10, 10), green) << "lazy " << lazy;
+        EXPECT_EQ(at(1000, 100), blue);
+        frame({}, [&] { c_->draw_surface(s, 0, 0, 1280, 720, 1); });
+        EXPECT_EQ(at(10, 10), blue) << "lazy " << lazy;
+        EXPECT_EQ(at(10, 710), blue) << "lazy " << lazy;
+    }
 }
 
 TEST_F(soft_canvas, a_screenshot_is_a_1280x720_png_of_the_last_frame) {
