@@ -206,7 +206,7 @@ window_backend::window_backend(world& w, options o) : w_(w), o_(std::move(o)) {
     }
     if (!renderer_) fail("cannot draw in the window: ");
     SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
-    canvas_ = std::make_unique<sdl_canvas>(renderer_, w_.assets(), true);
+    canvas_ = std::make_unique<sdl_canvas>(renderer_, w_.assets(), true, true);
     audio_ = std::make_unique<sdl_audio>(w_.assets());
     w_.set_canvas(canvas_.get());
     w_.set_audio(audio_.get());

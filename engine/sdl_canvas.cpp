@@ -323,6 +323,7 @@ void sdl_canvas::targets_reset(bool device) {
     flush();
     lose_surfaces();
     finished_ = nullptr;
+    repeat_ok_ = false;
     // Mirrored copies are render targets too; they are flipped again on their next use.
     for (auto& [k, img] : images_) {
         if (img.mirrored) SDL_DestroyTexture(img.mirrored);
@@ -429,8 +430,23 @@ void sdl_canvas::run(const command& c, std::string_view text) {
 }
 
 void sdl_canvas::flush() {
+    using op = command::op;
     if (pending_.cmds.empty()) return;
+    const bool whole = pending_.cmds.front().what == op::begin_frame &&
+                       pending_.cmds.back().what == op::end_frame;
+    if (whole && repeat_ok_ && finished_ && pending_.cmds == drawn_.cmds &&
+        pending_.text == drawn_.text) {
+        // The same calls over the same images make the same picture: an idle screen costs
+        // no drawing.
+        if (present_) show(*finished_);
+        pending_.reset();
+        return;
+    }
     for (const command& c : pending_.cmds) run(c, pending_.text);
+    // A surface may hold something else next time; a frame drawn in pieces is not kept whole.
+    repeat_ok_ = whole && std::none_of(pending_.cmds.begin(), pending_.cmds.end(),
+                                       [](const command& c) { return c.what == op::surface; });
+    std::swap(drawn_, pending_);
     pending_.reset();
 }
 
@@ -456,6 +472,7 @@ void sdl_canvas::end_frame() {
     if (asked_ == pass::room) begin_gui(room_calls_[room_now_].w, room_calls_[room_now_].h);
     submit(call(command::op::end_frame, 0, 0, 0, 0, 0, 0, 0, 1));
     asked_ = pass::none;
+    if (present_) flush(); // the window shows every frame
 }
 
 void sdl_canvas::run_begin_frame(int room_w, int room_h, colour clear) {
@@ -489,17 +506,21 @@ void sdl_canvas::run_end_frame() {
     if (pass_ == pass::room) run_begin_gui(room_.w, room_.h);
     const target* done = target_now_ == gui_.tex && gui_.tex ? &gui_ : &room_;
     set_target(nullptr, 0, 0);
-    if (present_ && done->tex) {
-        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-        SDL_RenderClear(r_);
-        SDL_SetTextureBlendMode(done->tex, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(done->tex, 255);
-        SDL_RenderCopy(r_, done->tex, nullptr, nullptr);
-        SDL_RenderPresent(r_);
-    }
+    if (present_ && done->tex) show(*done);
     if (done->tex) finished_ = done;
     pass_ = pass::none;
+}
+
+void sdl_canvas::show(const target& frame) {
+    SDL_SetRenderTarget(r_, nullptr);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+    SDL_SetTextureBlendMode(frame.tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(frame.tex, 255);
+    SDL_RenderCopy(r_, frame.tex, nullptr, nullptr);
+    SDL_RenderPresent(r_);
+    SDL_SetRenderTarget(r_, target_now_);
 }
 
 // --- drawing ---

@@ -96,6 +96,7 @@ private:
         real x = 0, y = 0, x2 = 0, y2 = 0, alpha = 1;
         colour c = 0;
         std::uint32_t text_at = 0, text_len = 0; // into the list's text
+        bool operator==(const command&) const = default;
     };
     struct command_list {
         std::vector<command> cmds;
@@ -146,6 +147,7 @@ private:
     void run_begin_frame(int room_w, int room_h, colour clear);
     void run_begin_gui(int gui_w, int gui_h);
     void run_end_frame();
+    void show(const target& frame); // on the renderer's output
     void run_text(int font, real x, real y, std::string_view text, colour c, real alpha,
                   int halign);
     void run_surface(int id, real x, real y, real w, real h, real alpha);
@@ -170,6 +172,8 @@ private:
     colour clear_colour_ = 0;
     bool lazy_;
     command_list pending_;  // lazy calls not drawn yet
+    command_list drawn_;    // the calls of the last frame drawn whole
+    bool repeat_ok_ = false; // drawing drawn_ again would make finished_ as it is
     command_list room_calls_[2]; // room passes of the last two frames
     int room_now_ = 0;      // the one under way, or the last one between frames
     std::uint32_t target_format_;
