@@ -207,6 +207,10 @@ window_backend::window_backend(world& w, options o) : w_(w), o_(std::move(o)) {
     if (!renderer_) fail("cannot draw in the window: ");
     SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
     canvas_ = std::make_unique<sdl_canvas>(renderer_, w_.assets(), true, true);
+    // Frames in the window's own format are shown without a conversion; an alpha channel the
+    // window does not have changes no blend (a surface keeps its own).
+    if (SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888)
+        canvas_->set_target_format(SDL_PIXELFORMAT_RGB888);
     audio_ = std::make_unique<sdl_audio>(w_.assets());
     w_.set_canvas(canvas_.get());
     w_.set_audio(audio_.get());

@@ -288,11 +288,12 @@ void sdl_canvas::free_target(target& t) {
     t = {};
 }
 
-void sdl_canvas::ensure_target(target& t, int w, int h, bool smooth) {
+void sdl_canvas::ensure_target(target& t, int w, int h, bool smooth, bool keeps_alpha) {
     w = std::max(1, w), h = std::max(1, h);
     if (t.tex && t.w == w && t.h == h) return;
     free_target(t);
-    t.tex = SDL_CreateTexture(r_, target_format_, SDL_TEXTUREACCESS_TARGET, w, h);
+    t.tex = SDL_CreateTexture(r_, keeps_alpha ? Uint32{SDL_PIXELFORMAT_ARGB8888} : target_format_,
+                              SDL_TEXTUREACCESS_TARGET, w, h);
     if (!t.tex) return;
     t.w = w, t.h = h;
     SDL_SetTextureScaleMode(t.tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -638,7 +639,8 @@ real sdl_canvas::text_width(int font, const std::string& text) const {
 int sdl_canvas::create_surface(int w, int h) {
     const int id = next_surface_++;
     target t;
-    ensure_target(t, w, h, true);
+    // Surfaces are drawn translucent, which blends otherwise without an alpha channel.
+    ensure_target(t, w, h, true, true);
     if (!t.tex) return id; // never exists; the game treats it as lost
     SDL_SetRenderTarget(r_, t.tex);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
@@ -683,7 +685,7 @@ void sdl_canvas::draw_room_pass_into(target& s) {
     const colour clear_colour_was = clear_colour_;
     target* into = &s;
     if (s.w != room.w || s.h != room.h) {
-        ensure_target(scratch_, room.w, room.h, false);
+        ensure_target(scratch_, room.w, room.h, false, true);
         if (!scratch_.tex) return;
         into = &scratch_;
     }

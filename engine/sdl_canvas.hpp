@@ -130,7 +130,7 @@ private:
     SDL_Texture* mirrored(image& img);
     void free_image(image& img);
     const font_info* resolve_font(int font) const;
-    void ensure_target(target& t, int w, int h, bool smooth);
+    void ensure_target(target& t, int w, int h, bool smooth, bool keeps_alpha = false);
     void free_target(target& t);
     SDL_Texture* current_target() const;
     void set_target(SDL_Texture* t, int w, int h);
