@@ -26,9 +26,29 @@ source scripts/ensure_packages.sh
 ensure_packages cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev \
     libsdl2-ttf-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool time
 
+# Frame start and end probes on world::run_frame, where perf and uprobes allow; the probe names
+# carry the column, so two binaries of the same name do not share them.
+probes=()
+add_probes() {
+    local bin=$1 tag=$2 addr
+    command -v perf >/dev/null || return 1
+    addr=$(nm "$bin" | awk '$3 == "_ZN6engine5world9run_frameEv" { print $1 }')
+    [ -n "$addr" ] || return 1
+    perf probe -q -x "$bin" -a "fs$tag=0x$addr" 2>/dev/null || return 1
+    probes+=("probe_dojoclash:fs$tag")
+    perf probe -q -x "$bin" -a "fe$tag=0x$addr%return" 2>/dev/null || return 1
+    probes+=("probe_dojoclash:fe${tag}__return")
+}
+drop_probes() {
+    local p
+    for p in "${probes[@]}"; do perf probe -q -d "$p" 2>/dev/null || true; done
+    probes=()
+}
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/dojo_bench_XXXXXX")
 xvfb_pid=""
 cleanup() {
+    drop_probes
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -159,16 +179,25 @@ tap() {
     sleep 1.6
 }
 
-# The idle menu, then a training fight reached by taps with keys held in turn. The interstitial
-# may show when the menu or the mode screen ends; a tap on an empty spot after each closes it
-# and does nothing where it does not show. Prints: menu CPU, fight CPU, peak MB.
+# The idle menu; a training fight reached by taps, with keys held in turn; R back to the menu;
+# a missions fight; R back again. The interstitial may show when the menu or the mode screen
+# ends: a tap on an empty spot after each closes it and does nothing where it does not show.
+# F12 keeps a screenshot in each fight. Prints: menu CPU, fight CPU, peak MB, frames/s and the
+# longest frame in ms (or "- -" without probes).
 window_session() {
-    local bin=$1 shot=$2 timer pid menu fight keys
+    local bin=$1 tag=$2 timer pid menu fight keys rec="" frames="- -"
+    rm -rf "$work/wsave"
+    mkdir -p "$work/wsave"
     /usr/bin/time -f %M -o "$work/wrss" "$bin" --save-dir "$work/wsave" \
-        --screenshot-after 45 "$shot" >/dev/null &
+        --screenshot-after 85 "$work/wsave/end.png" >/dev/null &
     timer=$!
-    sleep 1
+    sleep 0.5
     pid=$(pgrep -P "$timer")
+    if add_probes "$bin" "$tag" && ((${#probes[@]} == 2)); then
+        perf record -q -e "${probes[0]}" -e "${probes[1]}" -p "$pid" -o "$work/frames.data" \
+            >/dev/null 2>&1 &
+        rec=$!
+    fi
     sleep 3
     menu=$(cpu_share "$pid" 8)
     tap 640 410     # PLAY
@@ -187,8 +216,41 @@ window_session() {
     keys=$!
     fight=$(cpu_share "$pid" 8)
     wait "$keys"
+    xdotool key F12
+    sleep 0.5
+    xdotool key r   # the game starts again, on the menu
+    sleep 2
+    tap 640 410
+    tap 640 690
+    tap 640 360
+    tap 640 690
+    tap 880 360     # missions
+    tap 350 250     # the first mission
+    tap 1080 580    # on
+    tap 538 370
+    tap 1176 636
+    tap 860 222
+    tap 1176 636
+    sleep 1
+    xdotool keydown j
+    sleep 2
+    xdotool keyup j
+    xdotool key F12
+    sleep 0.5
+    xdotool key r
+    sleep 2
+    if [ -n "$rec" ]; then
+        kill -INT "$rec" 2>/dev/null || true
+        wait "$rec" || true
+        frames=$(perf script -i "$work/frames.data" -F time,event 2>/dev/null | awk '
+            { t = $1 + 0 }
+            $2 ~ /:fs/ { s = t; if (!first) first = t; last = t; n++ }
+            $2 ~ /__return/ && s { if (t - s > m) m = t - s }
+            END { if (n > 1) printf "%.1f %.1f", (n - 1) / (last - first), m * 1000; else print "- -" }')
+    fi
+    drop_probes
     wait "$timer"
-    echo "$menu $fight $(echo "$(cat "$work/wrss") / 1024" | bc -l)"
+    echo "$menu $fight $(echo "$(cat "$work/wrss") / 1024" | bc -l) $frames"
 }
 
 # --- the table ---
@@ -212,10 +274,14 @@ for t in "${!trees[@]}"; do
     canvas=$(awk -F, '$1 ~ /canvas_median/ { print $3 }' "$work/$t/draw.csv")
     raw=$(awk -F, '$1 ~ /raw_sdl_median/ { print $3 }' "$work/$t/draw.csv")
     cell[$t,draw]=$(printf '%.2fx (%.0f / %.0f us)' "$(echo "$canvas / $raw" | bc -l)" "$canvas" "$raw")
-    read -r menu fight wrss <<<"$(window_session "$bin" "$work/$t/window-fight.png")"
-    cp "$work/$t/window-fight.png" "build/bench-window-fight-$t.png" 2>/dev/null || true
+    read -r menu fight wrss fps longest <<<"$(window_session "$bin" "$t")"
+    k=0
+    for f in "$work"/wsave/screenshot-*.png; do
+        [ -e "$f" ] && cp "$f" "build/bench-window-$t-fight-$((++k)).png"
+    done
     cell[$t,rss_window]=$(printf '%.0f MB' "$wrss")
     cell[$t,cpu]=$(printf '%.1f%% / %.1f%%' "$fight" "$menu")
+    cell[$t,pace]="$fps frames/s, longest $longest ms"
 done
 
 rows=(start_headless "start to first frame, headless (--frames 1, exec to exit)"
@@ -224,7 +290,8 @@ rows=(start_headless "start to first frame, headless (--frames 1, exec to exit)"
       rss_window "peak resident memory, window, menu and fight"
       fps "headless driver, scripted fight, no screenshot"
       draw "fight frame draw vs raw SDL blits of the same draw calls (median)"
-      cpu "window CPU under Xvfb (software renderer), fight / idle menu")
+      cpu "window CPU under Xvfb (software renderer), fight / idle menu"
+      pace "window play-through (menu, both fights, back): frame rate, longest frame")
 header="| what |"
 rule="|---|"
 for t in "${!trees[@]}"; do
@@ -240,4 +307,4 @@ for ((i = 0; i < ${#rows[@]}; i += 2)); do
     echo "$line"
 done
 echo
-echo "window screenshots at the end of each fight: build/bench-window-fight-N.png"
+echo "the window's screenshots in each fight: build/bench-window-COLUMN-fight-N.png"

@@ -361,7 +361,7 @@ void sdl_canvas::command_list::reset() {
 void sdl_canvas::submit(const command& c, std::string_view text) {
     using op = command::op;
     if (asked_ == pass::room && c.what != op::begin_gui && c.what != op::end_frame)
-        room_calls_[room_now_].add(c, text);
+        room_calls_.add(c, text);
     if (lazy_) {
         pending_.add(c, text);
         return;
@@ -454,8 +454,7 @@ void sdl_canvas::flush() {
 void sdl_canvas::begin_frame(int room_w, int room_h, colour clear) {
     // Nobody can look at the frame before this one any more.
     if (lazy_) pending_.reset();
-    room_now_ ^= 1;
-    command_list& room = room_calls_[room_now_];
+    command_list& room = room_calls_;
     room.reset();
     room.w = room_w, room.h = room_h, room.clear = clear;
     submit(call(command::op::begin_frame, room_w, room_h, 0, 0, 0, 0, clear, 1));
@@ -470,7 +469,7 @@ void sdl_canvas::begin_gui(int gui_w, int gui_h) {
 
 void sdl_canvas::end_frame() {
     if (asked_ == pass::none) return;
-    if (asked_ == pass::room) begin_gui(room_calls_[room_now_].w, room_calls_[room_now_].h);
+    if (asked_ == pass::room) begin_gui(room_calls_.w, room_calls_.h);
     submit(call(command::op::end_frame, 0, 0, 0, 0, 0, 0, 0, 1));
     asked_ = pass::none;
     if (present_) flush(); // the window shows every frame
@@ -671,13 +670,13 @@ void sdl_canvas::lose_surfaces() {
 // copies is spared a full-frame copy, and the GUI draws straight over the room image.
 void sdl_canvas::copy_frame_to_surface(int id) {
     auto it = surfaces_.find(id);
-    if (it == surfaces_.end() || room_calls_[room_now_].w <= 0) return;
+    if (it == surfaces_.end() || room_calls_.w <= 0) return;
     flush(); // what was asked before the copy sees the surface as it was
     draw_room_pass_into(it->second);
 }
 
 void sdl_canvas::draw_room_pass_into(target& s) {
-    const command_list& room = room_calls_[room_now_];
+    const command_list& room = room_calls_;
     const pass was = pass_;
     SDL_Texture* const back = target_now_;
     const int back_w = target_w_, back_h = target_h_;

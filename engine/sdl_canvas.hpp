@@ -174,8 +174,7 @@ private:
     command_list pending_;  // lazy calls not drawn yet
     command_list drawn_;    // the calls of the last frame drawn whole
     bool repeat_ok_ = false; // drawing drawn_ again would make finished_ as it is
-    command_list room_calls_[2]; // room passes of the last two frames
-    int room_now_ = 0;      // the one under way, or the last one between frames
+    command_list room_calls_; // the room pass under way, or the last one between frames
     std::uint32_t target_format_;
     std::map<int, target> surfaces_;
     int next_surface_ = 1;
