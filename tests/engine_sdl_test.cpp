@@ -342,6 +342,10 @@ TEST_F(soft_canvas, a_surface_keeps_a_copy_of_the_room_pass_without_the_gui) {
         frame({}, [&] { c_->draw_surface(s, 0, 0, 1280, 720, 1); });
         EXPECT_EQ(at(10, 10), blue) << "lazy " << lazy;
         EXPECT_EQ(at(10, 710), blue) << "lazy " << lazy;
+        // The same calls again over a surface that holds something else now: drawn, not reused.
+        c_->copy_frame_to_surface(s); // that frame's room pass: the black clear
+        frame({}, [&] { c_->draw_surface(s, 0, 0, 1280, 720, 1); });
+        EXPECT_EQ(at(10, 10), black) << "lazy " << lazy;
     }
 }
 
