@@ -134,7 +134,7 @@ BENCHMARK(BM_engine_frame_no_drawing)->Unit(benchmark::kMicrosecond);
 
 void BM_engine_frame_software_drawing(benchmark::State& state) {
     scene s;
-    headless_backend backend(s.w);
+    headless_backend backend(s.w, true);
     backend.load_assets();
     s.w.start();
     for (auto _ : state) s.w.run_frame();
@@ -142,8 +142,8 @@ void BM_engine_frame_software_drawing(benchmark::State& state) {
 }
 BENCHMARK(BM_engine_frame_software_drawing)->Unit(benchmark::kMicrosecond);
 
-// The same picture with no engine: the room target cleared, the backdrop stretched, the same
-// sprites at the positions the game loop gives them, the room image copied to the GUI image.
+// The same picture with no engine: the backdrop stretched over one target, the same sprites at
+// the positions the game loop gives them.
 // Argument 0 is the plain way (everything blended, RenderCopyEx mirrors); 1 uses what the canvas
 // does on the software renderer (opaque images unblended, a mirrored copy of the strip).
 void BM_raw_sdl_blits(benchmark::State& state) {
@@ -190,13 +190,9 @@ void BM_raw_sdl_blits(benchmark::State& state) {
         return SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1280, 720);
     };
     SDL_Texture* room = target();
-    SDL_Texture* gui = target();
-    SDL_SetTextureBlendMode(room, SDL_BLENDMODE_NONE);
     const SDL_Rect floor_dst{0, 680, 1280, 40};
     for (auto _ : state) {
         SDL_SetRenderTarget(r, room);
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
         SDL_RenderCopy(r, back, nullptr, nullptr);
         SDL_RenderCopy(r, floor, nullptr, &floor_dst);
         for (const placed& p : sprites) {
@@ -209,13 +205,11 @@ void BM_raw_sdl_blits(benchmark::State& state) {
             src.x = strip_w - src.x - src.w;
             SDL_RenderCopy(r, fig_mirrored, &src, &p.dst);
         }
-        SDL_SetRenderTarget(r, gui);
-        SDL_RenderCopy(r, room, nullptr, nullptr);
         SDL_SetRenderTarget(r, nullptr);
         SDL_RenderFlush(r);
     }
     fps(state);
-    for (SDL_Texture* t : {fig, fig_mirrored, floor, back, room, gui}) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : {fig, fig_mirrored, floor, back, room}) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(out);
 }

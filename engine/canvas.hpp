@@ -38,7 +38,8 @@ public:
     virtual int create_surface(int w, int h) = 0; // returns an id > 0
     virtual bool surface_exists(int id) const = 0;
     virtual void free_surface(int id) = 0;
-    // Copy the last drawn frame (room image with its GUI) into the surface, opaque.
+    // Copy the room's drawn frame (the room pass alone, without the GUI layer) into the
+    // surface, opaque: the frame under way once its room pass is drawn, else the last one.
     virtual void copy_frame_to_surface(int id) = 0;
     virtual void draw_surface(int id, real x, real y, real w, real h, real alpha) = 0;
     // Simulates the graphics system discarding every surface.

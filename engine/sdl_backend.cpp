@@ -225,7 +225,13 @@ window_backend::window_backend(world& w, options o) : w_(w), o_(std::move(o)) {
     }
     if (!renderer_) fail("cannot draw in the window: ");
     SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
-    canvas_ = std::make_unique<sdl_canvas>(renderer_, w_.assets(), true, true);
+    canvas_ = std::make_unique<sdl_canvas>(
+        renderer_, w_.assets(),
+        sdl_canvas_options{.present = true, .prefetch = true, .lazy = true});
+    // Frames in the window's own format are shown without a conversion; an alpha channel the
+    // window does not have changes no blend (a surface keeps its own).
+    if (SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888)
+        canvas_->set_target_format(SDL_PIXELFORMAT_RGB888);
     audio_ = std::make_unique<sdl_audio>(w_.assets());
     w_.set_canvas(canvas_.get());
     w_.set_image_loader(canvas_.get());
@@ -340,7 +346,7 @@ int window_backend::run() {
 
 // --- headless ---
 
-headless_backend::headless_backend(world& w) : w_(w) {
+headless_backend::headless_backend(world& w, bool draw_every_frame) : w_(w) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, screen_width, screen_height, 32,
                                               SDL_PIXELFORMAT_ARGB8888);
     renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
@@ -349,7 +355,8 @@ headless_backend::headless_backend(world& w) : w_(w) {
         if (surface_) SDL_FreeSurface(surface_);
         throw std::runtime_error("cannot make the software renderer: " + why);
     }
-    canvas_ = std::make_unique<sdl_canvas>(renderer_, w_.assets(), false);
+    canvas_ = std::make_unique<sdl_canvas>(renderer_, w_.assets(),
+                                           sdl_canvas_options{.lazy = !draw_every_frame});
     w_.set_canvas(canvas_.get());
     w_.set_image_loader(canvas_.get());
 }

@@ -99,10 +99,11 @@ private:
 };
 
 // The game without a window or sound: the same drawing, on a software renderer, for the
-// headless driver and tests.
+// headless driver and tests. Frames are drawn only when something looks at them (a screenshot,
+// read_frame, a transition's copy), unless draw_every_frame; the pictures are the same.
 class headless_backend {
 public:
-    explicit headless_backend(world& w);
+    explicit headless_backend(world& w, bool draw_every_frame = false);
     ~headless_backend();
     headless_backend(const headless_backend&) = delete;
     headless_backend& operator=(const headless_backend&) = delete;

@@ -188,11 +188,12 @@ private:
     std::thread worker_;
 };
 
-sdl_canvas::sdl_canvas(SDL_Renderer* renderer, const asset_registry& assets, bool present,
-                       bool prefetch)
-    : r_(renderer), assets_(assets), present_(present) {
+sdl_canvas::sdl_canvas(SDL_Renderer* renderer, const asset_registry& assets,
+                       sdl_canvas_options o)
+    : r_(renderer), assets_(assets), present_(o.present), lazy_(o.lazy),
+      target_format_(SDL_PIXELFORMAT_ARGB8888) {
     IMG_Init(IMG_INIT_PNG); // here, so that a worker only reads its state
-    if (prefetch) prefetch_ = std::make_unique<prefetcher>();
+    if (o.prefetch) prefetch_ = std::make_unique<prefetcher>();
 }
 
 sdl_canvas::~sdl_canvas() {
@@ -200,8 +201,8 @@ sdl_canvas::~sdl_canvas() {
     for (auto& [k, img] : images_) free_image(img);
     for (auto& [id, s] : surfaces_) free_target(s);
     free_target(room_);
-    free_target(gui_[0]);
-    free_target(gui_[1]);
+    free_target(gui_);
+    free_target(scratch_);
 }
 
 void sdl_canvas::free_image(image& img) {
@@ -386,86 +387,234 @@ void sdl_canvas::free_target(target& t) {
     t = {};
 }
 
-void sdl_canvas::ensure_target(target& t, int w, int h, bool smooth) {
+void sdl_canvas::ensure_target(target& t, int w, int h, bool smooth, bool keeps_alpha) {
     w = std::max(1, w), h = std::max(1, h);
     if (t.tex && t.w == w && t.h == h) return;
     free_target(t);
-    t.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    t.tex = SDL_CreateTexture(r_, keeps_alpha ? Uint32{SDL_PIXELFORMAT_ARGB8888} : target_format_,
+                              SDL_TEXTUREACCESS_TARGET, w, h);
     if (!t.tex) return;
     t.w = w, t.h = h;
     SDL_SetTextureScaleMode(t.tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
-SDL_Texture* sdl_canvas::current_target() const {
-    if (pass_ == pass::room) return room_.tex;
-    if (pass_ == pass::gui) return gui_[cur_].tex;
-    return nullptr;
+SDL_Texture* sdl_canvas::current_target() const { return target_now_; }
+
+void sdl_canvas::set_target(SDL_Texture* t, int w, int h) {
+    target_now_ = t;
+    target_w_ = w, target_h_ = h;
+    SDL_SetRenderTarget(r_, t);
 }
 
-// The image copy_frame_to_surface takes: the last finished frame, else the one being drawn.
-SDL_Texture* sdl_canvas::frame_source() const {
-    if (last_ >= 0) return gui_[last_].tex;
-    return current_target();
+void sdl_canvas::settle_clear(const SDL_Rect* cover) {
+    if (!clear_due_) return;
+    clear_due_ = false;
+    if (cover && cover->x <= 0 && cover->y <= 0 && cover->x + cover->w >= target_w_ &&
+        cover->y + cover->h >= target_h_)
+        return; // every pixel is about to be overwritten, opaque
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, static_cast<Uint8>(colour_red(clear_colour_)),
+                           static_cast<Uint8>(colour_green(clear_colour_)),
+                           static_cast<Uint8>(colour_blue(clear_colour_)), 255);
+    SDL_RenderClear(r_);
 }
 
 void sdl_canvas::targets_reset(bool device) {
+    flush();
     lose_surfaces();
-    last_ = -1;
+    finished_ = nullptr;
+    repeat_ok_ = false;
     if (device) {
         // Every texture is gone; images reload on first use.
         for (auto& [k, img] : images_) free_image(img);
         images_.clear();
         free_target(room_);
-        free_target(gui_[0]);
-        free_target(gui_[1]);
-        pass_ = pass::none;
+        free_target(gui_);
+        free_target(scratch_);
+        target_now_ = nullptr;
+        pass_ = asked_ = pass::none;
     }
 }
 
 // --- frame structure ---
 
+void sdl_canvas::command_list::add(command c, std::string_view t) {
+    if (!t.empty()) {
+        c.text_at = static_cast<std::uint32_t>(text.size());
+        c.text_len = static_cast<std::uint32_t>(t.size());
+        text.append(t);
+    }
+    cmds.push_back(c);
+}
+
+void sdl_canvas::command_list::reset() {
+    cmds.clear();
+    text.clear();
+}
+
+void sdl_canvas::submit(const command& c, std::string_view text) {
+    using op = command::op;
+    if (asked_ == pass::room && c.what != op::begin_gui && c.what != op::end_frame)
+        room_calls_.add(c, text);
+    if (lazy_) {
+        pending_.add(c, text);
+        return;
+    }
+    command now = c;
+    now.text_at = 0;
+    now.text_len = static_cast<std::uint32_t>(text.size());
+    run(now, text);
+}
+
+void sdl_canvas::run(const command& c, std::string_view text) {
+    using op = command::op;
+    switch (c.what) {
+    case op::begin_frame: run_begin_frame(c.a, c.b, c.c); break;
+    case op::begin_gui: run_begin_gui(c.a, c.b); break;
+    case op::end_frame: run_end_frame(); break;
+    case op::sprite: {
+        const sprite_info* s = assets_.sprite(c.a);
+        image* img = s ? find_image(kind::sprite, c.a) : nullptr;
+        if (!img) break;
+        const int n = std::max(1, s->frames);
+        const int frame = ((c.b % n) + n) % n;
+        blit(*img, frame * s->width, 0, s->width, s->height, c.x, c.y, s->xorigin, s->yorigin,
+             c.x2, c.y2, c.alpha);
+        break;
+    }
+    case op::background: {
+        const background_info* b = assets_.background(c.a);
+        image* img = b ? find_image(kind::background, c.a) : nullptr;
+        if (!img) break;
+        const int w = b->width > 0 ? b->width : img->w, h = b->height > 0 ? b->height : img->h;
+        blit(*img, 0, 0, w, h, c.x, c.y, 0, 0, c.x2, c.y2, c.alpha);
+        break;
+    }
+    case op::fill:
+    case op::outline: {
+        SDL_Rect rect;
+        if (!pixel_rect(c.x, c.y, c.x2, c.y2, rect) || to_byte(c.alpha) == 0) break;
+        settle_clear(c.what == op::fill && to_byte(c.alpha) == 255 ? &rect : nullptr);
+        set_colour(c.c, c.alpha);
+        if (c.what == op::fill) SDL_RenderFillRect(r_, &rect);
+        else SDL_RenderDrawRect(r_, &rect);
+        break;
+    }
+    case op::circle: {
+        const real cx = c.x, cy = c.y, r = c.x2;
+        if (r <= 0 || to_byte(c.alpha) == 0) break;
+        std::vector<SDL_Rect> rows;
+        // One span per pixel row, measured at the row's centre, so spans never overlap (which
+        // would double the blend where the circle is translucent).
+        for (int row = px(cy - r); row < px(cy + r); ++row) {
+            const real dy = row + 0.5 - cy;
+            if (std::fabs(dy) > r) continue;
+            const real half = std::sqrt(r * r - dy * dy);
+            const int l = px(cx - half), rr = px(cx + half);
+            if (rr > l) rows.push_back({l, row, rr - l, 1});
+        }
+        if (rows.empty()) break;
+        settle_clear(nullptr);
+        set_colour(c.c, c.alpha);
+        SDL_RenderFillRects(r_, rows.data(), static_cast<int>(rows.size()));
+        break;
+    }
+    case op::text: run_text(c.a, c.x, c.y, text.substr(c.text_at, c.text_len), c.c, c.alpha, c.b); break;
+    case op::surface: run_surface(c.a, c.x, c.y, c.x2, c.y2, c.alpha); break;
+    }
+}
+
+void sdl_canvas::flush() {
+    using op = command::op;
+    if (pending_.cmds.empty()) return;
+    const bool whole = pending_.cmds.front().what == op::begin_frame &&
+                       pending_.cmds.back().what == op::end_frame;
+    if (whole && repeat_ok_ && finished_ && pending_.cmds == drawn_.cmds &&
+        pending_.text == drawn_.text) {
+        // The same calls over the same images make the same picture: an idle screen costs
+        // no drawing.
+        if (present_) show(*finished_);
+        pending_.reset();
+        return;
+    }
+    for (const command& c : pending_.cmds) run(c, pending_.text);
+    // A surface may hold something else next time; a frame drawn in pieces is not kept whole.
+    repeat_ok_ = whole && std::none_of(pending_.cmds.begin(), pending_.cmds.end(),
+                                       [](const command& c) { return c.what == op::surface; });
+    std::swap(drawn_, pending_);
+    pending_.reset();
+}
+
 void sdl_canvas::begin_frame(int room_w, int room_h, colour clear) {
-    ensure_target(room_, room_w, room_h, false);
-    SDL_SetRenderTarget(r_, room_.tex);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, static_cast<Uint8>(colour_red(clear)),
-                           static_cast<Uint8>(colour_green(clear)),
-                           static_cast<Uint8>(colour_blue(clear)), 255);
-    SDL_RenderClear(r_);
-    pass_ = pass::room;
+    // Nobody can look at the frame before this one any more.
+    if (lazy_) pending_.reset();
+    command_list& room = room_calls_;
+    room.reset();
+    room.w = room_w, room.h = room_h, room.clear = clear;
+    submit(call(command::op::begin_frame, room_w, room_h, 0, 0, 0, 0, clear, 1));
+    asked_ = pass::room;
 }
 
 void sdl_canvas::begin_gui(int gui_w, int gui_h) {
-    if (pass_ != pass::room) begin_frame(gui_w, gui_h, 0);
-    ensure_target(gui_[cur_], gui_w, gui_h, true);
-    SDL_SetRenderTarget(r_, gui_[cur_].tex);
+    if (asked_ != pass::room) begin_frame(gui_w, gui_h, 0);
+    submit(call(command::op::begin_gui, gui_w, gui_h, 0, 0, 0, 0, 0, 1));
+    asked_ = pass::gui;
+}
+
+void sdl_canvas::end_frame() {
+    if (asked_ == pass::none) return;
+    if (asked_ == pass::room) begin_gui(room_calls_.w, room_calls_.h);
+    submit(call(command::op::end_frame, 0, 0, 0, 0, 0, 0, 0, 1));
+    asked_ = pass::none;
+    if (present_) flush(); // the window shows every frame
+}
+
+void sdl_canvas::run_begin_frame(int room_w, int room_h, colour clear) {
+    ensure_target(room_, room_w, room_h, false);
+    set_target(room_.tex, room_.w, room_.h);
+    clear_due_ = true;
+    clear_colour_ = clear;
+    pass_ = pass::room;
+}
+
+void sdl_canvas::run_begin_gui(int gui_w, int gui_h) {
+    if (pass_ != pass::room) run_begin_frame(gui_w, gui_h, 0);
+    settle_clear(nullptr);
+    gui_w = std::max(1, gui_w), gui_h = std::max(1, gui_h);
+    if (room_.tex && room_.w == gui_w && room_.h == gui_h) {
+        pass_ = pass::gui; // the GUI draws straight over the room image
+        return;
+    }
+    ensure_target(gui_, gui_w, gui_h, true);
+    set_target(gui_.tex, gui_.w, gui_.h);
     if (room_.tex) {
         SDL_SetTextureBlendMode(room_.tex, SDL_BLENDMODE_NONE);
         SDL_SetTextureAlphaMod(room_.tex, 255);
-        SDL_RenderCopy(r_, room_.tex, nullptr, nullptr); // scaled when the sizes differ
+        SDL_RenderCopy(r_, room_.tex, nullptr, nullptr); // scaled
     }
     pass_ = pass::gui;
 }
 
-void sdl_canvas::end_frame() {
+void sdl_canvas::run_end_frame() {
     if (pass_ == pass::none) return;
-    if (pass_ == pass::room) begin_gui(room_.w, room_.h);
-    SDL_Texture* done = gui_[cur_].tex;
-    SDL_SetRenderTarget(r_, nullptr);
-    if (present_ && done) {
-        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-        SDL_RenderClear(r_);
-        SDL_SetTextureBlendMode(done, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(done, 255);
-        SDL_RenderCopy(r_, done, nullptr, nullptr);
-        SDL_RenderPresent(r_);
-    }
-    if (done) {
-        last_ = cur_;
-        cur_ ^= 1;
-    }
+    if (pass_ == pass::room) run_begin_gui(room_.w, room_.h);
+    const target* done = target_now_ == gui_.tex && gui_.tex ? &gui_ : &room_;
+    set_target(nullptr, 0, 0);
+    if (present_ && done->tex) show(*done);
+    if (done->tex) finished_ = done;
     pass_ = pass::none;
+}
+
+void sdl_canvas::show(const target& frame) {
+    SDL_SetRenderTarget(r_, nullptr);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+    SDL_SetTextureBlendMode(frame.tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(frame.tex, 255);
+    SDL_RenderCopy(r_, frame.tex, nullptr, nullptr);
+    SDL_RenderPresent(r_);
+    SDL_SetRenderTarget(r_, target_now_);
 }
 
 // --- drawing ---
@@ -487,79 +636,64 @@ void sdl_canvas::blit(image& img, int sx, int sy, int sw, int sh, real x, real y
     const real ya = y - oy * yscale, yb = y + (sh - oy) * yscale;
     SDL_Rect dst;
     if (!pixel_rect(xa, ya, xb, yb, dst)) return;
+    const bool opaque = img.opaque && a == 255;
+    settle_clear(opaque ? &dst : nullptr);
     SDL_Rect src{sx, sy, sw, sh};
     SDL_Texture* tex = img.tex;
     const bool hflip = xscale < 0;
     SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(a));
-    SDL_SetTextureBlendMode(tex, img.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     int flip = hflip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
     if (yscale < 0) flip |= SDL_FLIP_VERTICAL;
     if (flip == SDL_FLIP_NONE) SDL_RenderCopy(r_, tex, &src, &dst);
     else SDL_RenderCopyEx(r_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
+sdl_canvas::command sdl_canvas::call(command::op what, int a, int b, real x, real y, real x2,
+                                     real y2, colour c, real alpha) {
+    command k;
+    k.what = what;
+    k.a = a, k.b = b, k.x = x, k.y = y, k.x2 = x2, k.y2 = y2, k.c = c, k.alpha = alpha;
+    return k;
+}
+
 void sdl_canvas::draw_sprite(int sprite, int frame, real x, real y, real xscale, real yscale,
                              real alpha) {
-    const sprite_info* s = assets_.sprite(sprite);
-    if (!s) return;
-    image* img = find_image(kind::sprite, sprite);
-    if (!img) return;
-    const int n = std::max(1, s->frames);
-    frame = ((frame % n) + n) % n;
-    blit(*img, frame * s->width, 0, s->width, s->height, x, y, s->xorigin, s->yorigin, xscale,
-         yscale, alpha);
+    submit(call(command::op::sprite, sprite, frame, x, y, xscale, yscale, 0, alpha));
 }
 
 void sdl_canvas::draw_background(int background, real x, real y, real xscale, real yscale,
                                  real alpha) {
-    const background_info* b = assets_.background(background);
-    if (!b) return;
-    image* img = find_image(kind::background, background);
-    if (!img) return;
-    const int w = b->width > 0 ? b->width : img->w, h = b->height > 0 ? b->height : img->h;
-    blit(*img, 0, 0, w, h, x, y, 0, 0, xscale, yscale, alpha);
+    submit(call(command::op::background, background, 0, x, y, xscale, yscale, 0, alpha));
 }
 
 void sdl_canvas::fill_rect(real x1, real y1, real x2, real y2, colour c, real alpha) {
-    SDL_Rect rect;
-    if (!pixel_rect(x1, y1, x2, y2, rect) || to_byte(alpha) == 0) return;
-    set_colour(c, alpha);
-    SDL_RenderFillRect(r_, &rect);
+    submit(call(command::op::fill, 0, 0, x1, y1, x2, y2, c, alpha));
 }
 
 void sdl_canvas::draw_rect_outline(real x1, real y1, real x2, real y2, colour c, real alpha) {
-    SDL_Rect rect;
-    if (!pixel_rect(x1, y1, x2, y2, rect) || to_byte(alpha) == 0) return;
-    set_colour(c, alpha);
-    SDL_RenderDrawRect(r_, &rect);
+    submit(call(command::op::outline, 0, 0, x1, y1, x2, y2, c, alpha));
 }
 
 void sdl_canvas::fill_circle(real cx, real cy, real r, colour c, real alpha) {
-    if (r <= 0 || to_byte(alpha) == 0) return;
-    std::vector<SDL_Rect> rows;
-    // One span per pixel row, measured at the row's centre, so spans never overlap (which would
-    // double the blend where the circle is translucent).
-    for (int row = px(cy - r); row < px(cy + r); ++row) {
-        const real dy = row + 0.5 - cy;
-        if (std::fabs(dy) > r) continue;
-        const real half = std::sqrt(r * r - dy * dy);
-        const int l = px(cx - half), rr = px(cx + half);
-        if (rr > l) rows.push_back({l, row, rr - l, 1});
-    }
-    if (rows.empty()) return;
-    set_colour(c, alpha);
-    SDL_RenderFillRects(r_, rows.data(), static_cast<int>(rows.size()));
+    submit(call(command::op::circle, 0, 0, cx, cy, r, 0, c, alpha));
 }
 
 real sdl_canvas::draw_text(int font, real x, real y, const std::string& text, colour c,
                            real alpha, int halign) {
+    submit(call(command::op::text, font, halign, x, y, 0, 0, c, alpha), text);
+    return text_width(font, text);
+}
+
+void sdl_canvas::run_text(int font, real x, real y, std::string_view sv, colour c, real alpha,
+                          int halign) {
     const font_info* f = resolve_font(font);
-    if (!f) return 0;
+    if (!f || to_byte(alpha) == 0) return;
     image* img = find_image(kind::font, f->number);
+    if (!img) return;
+    const std::string text(sv);
     const std::vector<text_line> lines = lay_out(*f, text);
-    real widest = 0;
-    for (const text_line& l : lines) widest = std::max(widest, l.width);
-    if (!img || to_byte(alpha) == 0) return widest;
+    settle_clear(nullptr);
     // Glyphs are white, so the colour mod is the text colour.
     SDL_SetTextureColorMod(img->tex, static_cast<Uint8>(colour_red(c)),
                            static_cast<Uint8>(colour_green(c)), static_cast<Uint8>(colour_blue(c)));
@@ -575,7 +709,6 @@ real sdl_canvas::draw_text(int font, real x, real y, const std::string& text, co
         }
         top += f->line_height;
     }
-    return widest;
 }
 
 real sdl_canvas::text_width(int font, const std::string& text) const {
@@ -591,7 +724,8 @@ real sdl_canvas::text_width(int font, const std::string& text) const {
 int sdl_canvas::create_surface(int w, int h) {
     const int id = next_surface_++;
     target t;
-    ensure_target(t, w, h, true);
+    // Surfaces are drawn translucent, which blends otherwise without an alpha channel.
+    ensure_target(t, w, h, true, true);
     if (!t.tex) return id; // never exists; the game treats it as lost
     SDL_SetRenderTarget(r_, t.tex);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
@@ -607,27 +741,62 @@ bool sdl_canvas::surface_exists(int id) const { return surfaces_.count(id) != 0;
 void sdl_canvas::free_surface(int id) {
     auto it = surfaces_.find(id);
     if (it == surfaces_.end()) return;
+    flush(); // calls waiting to draw it
     free_target(it->second);
     surfaces_.erase(it);
 }
 
 void sdl_canvas::lose_surfaces() {
+    flush();
     for (auto& [id, s] : surfaces_) free_target(s);
     surfaces_.clear();
 }
 
+// The room pass is drawn again from its calls rather than kept aside: every frame that nobody
+// copies is spared a full-frame copy, and the GUI draws straight over the room image.
 void sdl_canvas::copy_frame_to_surface(int id) {
     auto it = surfaces_.find(id);
-    SDL_Texture* src = frame_source();
-    if (it == surfaces_.end() || !src) return;
-    SDL_SetRenderTarget(r_, it->second.tex);
-    SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(src, 255);
-    SDL_RenderCopy(r_, src, nullptr, nullptr);
-    SDL_SetRenderTarget(r_, current_target());
+    if (it == surfaces_.end() || room_calls_.w <= 0) return;
+    flush(); // what was asked before the copy sees the surface as it was
+    draw_room_pass_into(it->second);
+}
+
+void sdl_canvas::draw_room_pass_into(target& s) {
+    const command_list& room = room_calls_;
+    const pass was = pass_;
+    SDL_Texture* const back = target_now_;
+    const int back_w = target_w_, back_h = target_h_;
+    const bool clear_was = clear_due_;
+    const colour clear_colour_was = clear_colour_;
+    target* into = &s;
+    if (s.w != room.w || s.h != room.h) {
+        ensure_target(scratch_, room.w, room.h, false, true);
+        if (!scratch_.tex) return;
+        into = &scratch_;
+    }
+    set_target(into->tex, into->w, into->h);
+    clear_due_ = true;
+    clear_colour_ = room.clear;
+    pass_ = pass::room;
+    for (const command& c : room.cmds) run(c, room.text);
+    settle_clear(nullptr);
+    if (into != &s) {
+        SDL_SetRenderTarget(r_, s.tex);
+        SDL_SetTextureBlendMode(scratch_.tex, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(scratch_.tex, 255);
+        SDL_RenderCopy(r_, scratch_.tex, nullptr, nullptr);
+    }
+    pass_ = was;
+    clear_due_ = clear_was;
+    clear_colour_ = clear_colour_was;
+    set_target(back, back_w, back_h);
 }
 
 void sdl_canvas::draw_surface(int id, real x, real y, real w, real h, real alpha) {
+    submit(call(command::op::surface, id, 0, x, y, w, h, 0, alpha));
+}
+
+void sdl_canvas::run_surface(int id, real x, real y, real w, real h, real alpha) {
     auto it = surfaces_.find(id);
     if (it == surfaces_.end()) return;
     const target& s = it->second;
@@ -639,8 +808,9 @@ void sdl_canvas::draw_surface(int id, real x, real y, real w, real h, real alpha
 // --- reading the frame back ---
 
 bool sdl_canvas::read_frame(std::vector<std::uint32_t>& argb, int w, int h) {
-    if (last_ < 0 || !gui_[last_].tex || w <= 0 || h <= 0) return false;
-    const target& f = gui_[last_];
+    flush();
+    if (!finished_ || !finished_->tex || w <= 0 || h <= 0) return false;
+    const target& f = *finished_;
     target scaled;
     SDL_Texture* src = f.tex;
     if (f.w != w || f.h != h) {
@@ -664,7 +834,7 @@ bool sdl_canvas::read_frame(std::vector<std::uint32_t>& argb, int w, int h) {
 bool sdl_canvas::save_screenshot(const std::string& path, std::string& error) {
     std::vector<std::uint32_t> pixels;
     if (!read_frame(pixels)) {
-        error = last_ < 0 ? "no frame has been drawn yet" : std::string("cannot read the frame: ") +
+        error = !finished_ ? "no frame has been drawn yet" : std::string("cannot read the frame: ") +
                                                                 SDL_GetError();
         return false;
     }

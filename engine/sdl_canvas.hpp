@@ -4,12 +4,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets.hpp"
 #include "canvas.hpp"
 #include "world.hpp"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -20,18 +22,28 @@ namespace engine {
 constexpr int screen_width = 1280;
 constexpr int screen_height = 720;
 
-// A canvas on an SDL_Renderer. The room pass draws into a room-sized target texture, the GUI
-// pass into a GUI-sized one that starts as the room image scaled to it; end_frame shows the GUI
-// image on the renderer's output (when `present`) and keeps it as the last finished frame.
+struct sdl_canvas_options {
+    bool present = false;  // show each finished frame on the renderer's output
+    bool prefetch = false; // decode the next room's images on a worker thread
+    bool lazy = false;     // draw a frame's calls only when something looks at it
+};
+
+// A canvas on an SDL_Renderer. The room pass draws into a room-sized target texture; the GUI
+// pass draws over it (into a GUI-sized copy only when the two sizes differ); end_frame shows the
+// result on the renderer's output (when `present`) and keeps it as the last finished frame.
 // Images load from the asset registry on first draw; a number without an image draws nothing.
 // Font -1 is the registry's first font, for engine text such as the ad cards. As an image
 // loader it lets go of images a new room does not show and, with prefetching on, decodes the
 // next room's images on a worker thread, to be uploaded between frames (upload_ready).
+//
+// A lazy canvas keeps the draw calls instead of drawing them, and draws them only when something
+// looks at the frame (a screenshot, read_frame, a copy into a surface): a frame nobody looks at
+// costs no drawing, and one that is looked at comes out exactly as if drawn at once.
 class sdl_canvas final : public canvas, public image_loader {
 public:
     // The renderer stays the caller's and must outlive the canvas.
-    sdl_canvas(SDL_Renderer* renderer, const asset_registry& assets, bool present,
-               bool prefetch = false);
+    sdl_canvas(SDL_Renderer* renderer, const asset_registry& assets,
+               sdl_canvas_options o = {});
     ~sdl_canvas() override;
     sdl_canvas(const sdl_canvas&) = delete;
     sdl_canvas& operator=(const sdl_canvas&) = delete;
@@ -77,7 +89,10 @@ public:
     // default). False before the first frame ends.
     bool read_frame(std::vector<std::uint32_t>& argb, int w = screen_width,
                     int h = screen_height);
-    bool has_frame() const { return last_ >= 0; }
+    // Draws the calls a lazy canvas still holds.
+    void flush();
+    // The pixel format of render targets; the window's own, so showing a frame converts nothing.
+    void set_target_format(std::uint32_t format) { target_format_ = format; }
 
 private:
     enum class kind { sprite, background, font };
@@ -85,6 +100,26 @@ private:
     struct target {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
+    };
+    // One canvas call, kept for drawing later or again.
+    struct command {
+        enum class op {
+            begin_frame, begin_gui, end_frame, sprite, background, fill, outline, circle, text,
+            surface
+        } what = op::end_frame;
+        int a = 0, b = 0; // image or font number, sprite frame or alignment; sizes for frames
+        real x = 0, y = 0, x2 = 0, y2 = 0, alpha = 1;
+        colour c = 0;
+        std::uint32_t text_at = 0, text_len = 0; // into the list's text
+        bool operator==(const command&) const = default;
+    };
+    struct command_list {
+        std::vector<command> cmds;
+        std::string text;
+        int w = 0, h = 0;
+        colour clear = 0;
+        void add(command c, std::string_view t);
+        void reset();
     };
     struct image {
         // Mirrored draws go through RenderCopyEx: a mirrored copy of each strip would save the
@@ -112,14 +147,29 @@ private:
     void add_keys(std::set<image_key>& out, const image_set& s) const;
     void free_image(image& img);
     const font_info* resolve_font(int font) const;
-    void ensure_target(target& t, int w, int h, bool smooth);
+    void ensure_target(target& t, int w, int h, bool smooth, bool keeps_alpha = false);
     void free_target(target& t);
     SDL_Texture* current_target() const;
-    SDL_Texture* frame_source() const;
+    void set_target(SDL_Texture* t, int w, int h);
+    // The clear of a room pass waits for its first drawing, which may cover the whole target.
+    void settle_clear(const SDL_Rect* opaque_cover);
     void set_colour(colour c, real alpha);
     // Draws src of tex so that image pixel (ox, oy) lands on (x, y), scaled and mirrored.
     void blit(image& img, int sx, int sy, int sw, int sh, real x, real y, real ox, real oy,
               real xscale, real yscale, real alpha);
+    static command call(command::op what, int a, int b, real x, real y, real x2, real y2,
+                        colour c, real alpha);
+    void submit(const command& c, std::string_view text = {});
+    void run(const command& c, std::string_view text);
+    void run_begin_frame(int room_w, int room_h, colour clear);
+    void run_begin_gui(int gui_w, int gui_h);
+    void run_end_frame();
+    void show(const target& frame); // on the renderer's output
+    void run_text(int font, real x, real y, std::string_view text, colour c, real alpha,
+                  int halign);
+    void run_surface(int id, real x, real y, real w, real h, real alpha);
+    // Draws the room pass of the frame under way (the last one between frames) into s again.
+    void draw_room_pass_into(target& s);
 
     SDL_Renderer* r_;
     const asset_registry& assets_;
@@ -128,10 +178,21 @@ private:
     std::set<std::pair<int, int>> failed_;                 // warned once, not retried
     std::unique_ptr<prefetcher> prefetch_;                 // null: every image loads on first draw
     target room_;
-    target gui_[2]; // drawn alternately, so the last finished frame survives the next one
-    int cur_ = 0;
-    int last_ = -1; // index into gui_ of the last finished frame
-    pass pass_ = pass::none;
+    target gui_;                        // only when the GUI size is not the room's
+    target scratch_;                    // a room pass for a surface of another size
+    const target* finished_ = nullptr; // the last finished frame
+    pass pass_ = pass::none;           // as drawn
+    pass asked_ = pass::none;          // as called; ahead of pass_ while lazy calls wait
+    SDL_Texture* target_now_ = nullptr;
+    int target_w_ = 0, target_h_ = 0;
+    bool clear_due_ = false;
+    colour clear_colour_ = 0;
+    bool lazy_;
+    command_list pending_;  // lazy calls not drawn yet
+    command_list drawn_;    // the calls of the last frame drawn whole
+    bool repeat_ok_ = false; // drawing drawn_ again would make finished_ as it is
+    command_list room_calls_; // the room pass under way, or the last one between frames
+    std::uint32_t target_format_;
     std::map<int, target> surfaces_;
     int next_surface_ = 1;
 };

@@ -49,7 +49,7 @@ protected:
         ASSERT_NE(out_, nullptr);
         r_ = SDL_CreateSoftwareRenderer(out_);
         ASSERT_NE(r_, nullptr);
-        c_ = std::make_unique<sdl_canvas>(r_, reg_, false);
+        c_ = std::make_unique<sdl_canvas>(r_, reg_);
     }
     void TearDown() override {
         c_.reset();
@@ -163,6 +163,56 @@ TEST_F(soft_canvas, opacity_blends_sprites_fills_and_surfaces) {
     }
 }
 
+TEST_F(soft_canvas, targets_in_the_window_format_draw_the_same_pixels) {
+    // A soft-edged blob strip, so blends, scaled blends and mirrored copies all see every alpha.
+    write_png(file("blob.png"), 64, 32, [](int x, int y) -> std::uint32_t {
+        const int dx = x % 32 - 16, dy = y - 16, d = dx * dx + dy * dy;
+        const std::uint32_t a = d >= 256 ? 0 : 255 - d;
+        return a << 24 | static_cast<std::uint32_t>(x * 4) << 16 | static_cast<std::uint32_t>(y * 8) << 8 | 90;
+    });
+    write_png(file("back.png"), 16, 9, [](int x, int y) -> std::uint32_t {
+        return 0xff000000u | static_cast<std::uint32_t>(x * 15) << 16 | static_cast<std::uint32_t>(y * 25);
+    });
+    sprite_info s;
+    s.number = 4, s.file = file("blob.png").string(), s.frames = 2, s.width = 32, s.height = 32;
+    s.xorigin = 10, s.yorigin = 30;
+    reg_.add_sprite(s);
+    background_info b;
+    b.number = 2, b.file = file("back.png").string(), b.width = 16, b.height = 9;
+    reg_.add_background(b);
+    auto draw = [&](sdl_canvas& c) {
+        const int surface = c.create_surface(1280, 720);
+        for (int pass = 0; pass < 2; ++pass) {
+            c.begin_frame(1280, 720, make_colour(20, 40, 60));
+            if (pass == 1) c.draw_background(2, 0, 0, 80, 80, 1);
+            for (int k = 0; k < 12; ++k)
+                c.draw_sprite(4, k, 50 + k * 97, 200 + k * 31, k % 2 ? -1.3 : 0.7 + k * 0.2,
+                              1 + k * 0.15, 0.3 + k * 0.06);
+            c.fill_rect(10, 600, 700, 700, make_colour(200, 10, 90), 0.45);
+            c.fill_circle(900, 600, 70, make_colour(0, 250, 30), 0.6);
+            c.begin_gui(1280, 720);
+            if (pass == 1) {
+                c.draw_surface(surface, 600, 0, 640, 360, 0.55);
+                c.draw_surface(surface, 100, 380, 300, 200, 1);
+            }
+            c.draw_rect_outline(5, 5, 300, 100, make_colour(255, 255, 0), 0.8);
+            c.end_frame();
+            if (pass == 0) c.copy_frame_to_surface(surface);
+        }
+    };
+    draw(*c_);
+    ASSERT_TRUE(c_->read_frame(pixels_));
+    const std::vector<std::uint32_t> argb = pixels_;
+    sdl_canvas windowed(r_, reg_);
+    windowed.set_target_format(SDL_PIXELFORMAT_RGB888);
+    draw(windowed);
+    ASSERT_TRUE(windowed.read_frame(pixels_));
+    ASSERT_EQ(pixels_.size(), argb.size());
+    std::size_t differ = 0;
+    for (std::size_t k = 0; k < argb.size(); ++k) differ += (argb[k] & 0xffffff) != (pixels_[k] & 0xffffff);
+    EXPECT_EQ(differ, 0u);
+}
+
 TEST_F(soft_canvas, fill_rect_reads_colours_as_bbggrr_and_stops_before_the_far_edge) {
     struct colour_case {
         colour c;
@@ -259,19 +309,40 @@ TEST_F(soft_canvas, surfaces_report_their_loss) {
     EXPECT_FALSE(c_->surface_exists(12345));
 }
 
-TEST_F(soft_canvas, a_surface_keeps_a_copy_of_the_last_frame) {
-    const int s = c_->create_surface(1280, 720);
-    frame({}, [&] { c_->fill_rect(0, 0, 1280, 720, 0x00ff00, 1); });
-    c_->copy_frame_to_surface(s);
-    frame({}, [&] {
-        c_->draw_surface(s, 0, 0, 640, 360, 1);
-        c_->draw_surface(s, 640, 360, 640, 360, 0.5);
-    });
-    EXPECT_EQ(at(10, 10), green);
-    EXPECT_EQ(at(639, 359), green);
-    EXPECT_EQ(at(645, 10), black);
-    EXPECT_NEAR(at(700, 400).g, 128, 2);
-    EXPECT_EQ(at(700, 400).r, 0);
+TEST_F(soft_canvas, a_surface_keeps_a_copy_of_the_room_pass_without_the_gui) {
+    for (const bool lazy : {false, true}) {
+        c_ = std::make_unique<sdl_canvas>(r_, reg_, sdl_canvas_options{.lazy = lazy});
+        const int s = c_->create_surface(1280, 720);
+        frame([&] { c_->fill_rect(0, 0, 1280, 720, 0x00ff00, 1); },
+              [&] { c_->fill_rect(0, 0, 1280, 20, 0x0000ff, 1); });
+        c_->copy_frame_to_surface(s); // between frames: the last one's room pass
+        frame({}, [&] {
+            c_->draw_surface(s, 0, 0, 640, 360, 1);
+            c_->draw_surface(s, 640, 360, 640, 360, 0.5);
+        });
+        EXPECT_EQ(at(10, 10), green) << "lazy " << lazy << ": the GUI's red bar is not copied";
+        EXPECT_EQ(at(639, 359), green);
+        EXPECT_EQ(at(645, 10), black);
+        EXPECT_NEAR(at(700, 400).g, 128, 2);
+        EXPECT_EQ(at(700, 400).r, 0);
+        // Copied at the end of the GUI pass, it holds this frame's room, and what the GUI drew
+        // from it before the copy still shows the old content.
+        frame([&] { c_->fill_rect(0, 0, 1280, 720, 0xff0000, 1); },
+              [&] {
+                  c_->draw_surface(s, 0, 0, 640, 360, 1);
+                  c_->copy_frame_to_surface(s);
+                  c_->fill_rect(0, 700, 1280, 720, 0x00ff00, 1);
+              });
+        EXPECT_EQ(at(10, 10), green) << "lazy " << lazy;
+        EXPECT_EQ(at(1000, 100), blue);
+        frame({}, [&] { c_->draw_surface(s, 0, 0, 1280, 720, 1); });
+        EXPECT_EQ(at(10, 10), blue) << "lazy " << lazy;
+        EXPECT_EQ(at(10, 710), blue) << "lazy " << lazy;
+        // The same calls again over a surface that holds something else now: drawn, not reused.
+        c_->copy_frame_to_surface(s); // that frame's room pass: the black clear
+        frame({}, [&] { c_->draw_surface(s, 0, 0, 1280, 720, 1); });
+        EXPECT_EQ(at(10, 10), black) << "lazy " << lazy;
+    }
 }
 
 TEST_F(soft_canvas, a_screenshot_is_a_1280x720_png_of_the_last_frame) {
@@ -324,7 +395,7 @@ TEST_F(soft_canvas, images_loaded_ahead_or_again_draw_the_same) {
     c_->entered({{2}, {}, {}}); // without prefetching it still lets go
     EXPECT_EQ(c_->images_loaded(), 1);
 
-    sdl_canvas ahead(r_, reg_, false, true);
+    sdl_canvas ahead(r_, reg_, sdl_canvas_options{.prefetch = true});
     ahead.prepare({{1, 2}, {}, {}});
     for (int i = 0; i < 400 && ahead.images_loaded() < 2; ++i) {
         ahead.upload_ready();
@@ -349,7 +420,7 @@ TEST_F(soft_canvas, missing_or_corrupt_images_name_the_file) {
         s.number = 1, s.file = file(name).string(), s.width = s.height = 4;
         if (std::string(name) == "short.png") s.frames = 5;
         reg.add_sprite(s);
-        sdl_canvas c(r_, reg, false);
+        sdl_canvas c(r_, reg);
         try {
             c.load_all();
             ADD_FAILURE() << name << " loaded";

@@ -1,5 +1,10 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/sdl_backend.hpp"
 #include "game/assets/objects.hpp"
 #include "game/assets/rooms.hpp"
 #include "game/shell/transition.hpp"
@@ -149,6 +154,76 @@ TEST_F(transition_test, push_kinds_start_the_new_screen_just_outside_the_gui_lay
         EXPECT_EQ(first.y1, r.y) << r.kind;
         step(12);
         EXPECT_EQ(fade(), nullptr);
+    }
+}
+
+// Two plain rooms, red and blue, under a GUI bar; what a push shows is read off the screenshot.
+struct gui_bar : engine::instance {
+    void on_draw_gui(engine::canvas& c) override { c.fill_rect(0, 0, 1280, 20, 0x00ff00, 1); }
+};
+constexpr int obj_gui_bar = 901, red_room = 40, blue_room = 41;
+
+struct pushed_screens : test::game_fixture {
+    std::unique_ptr<engine::headless_backend> backend;
+    std::filesystem::path dir;
+    void SetUp() override {
+        game_fixture::SetUp();
+        backend = std::make_unique<engine::headless_backend>(*w);
+        w->add_object({obj_gui_bar, "gui_bar", [] { return std::make_unique<gui_bar>(); }});
+        for (auto [n, clear] : {std::pair{red_room, engine::make_colour(255, 0, 0)},
+                                std::pair{blue_room, engine::make_colour(0, 0, 255)}}) {
+            engine::room_type r;
+            r.number = n, r.name = "rm_plain_" + std::to_string(n), r.clear = clear;
+            r.contents.push_back({obj_gui_bar, 0, 0});
+            w->add_room(r);
+        }
+        char tmpl[] = "/tmp/dojo_pushed_screens_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        backend.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // 'R', 'B', 'G' or '?' at each point of a screenshot taken now.
+    std::string colours_at(const std::vector<std::pair<int, int>>& points) {
+        const std::string file = (dir / "shot.png").string();
+        run("screenshot " + file);
+        SDL_Surface* raw = IMG_Load(file.c_str());
+        EXPECT_NE(raw, nullptr) << IMG_GetError();
+        if (!raw) return {};
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+        std::string out;
+        for (auto [x, y] : points) {
+            const std::uint32_t p = static_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+            out += (p & 0xffffff) == 0xff0000 ? 'R' : (p & 0xffffff) == 0x0000ff ? 'B'
+                 : (p & 0xffffff) == 0x00ff00 ? 'G' : '?';
+        }
+        SDL_FreeSurface(s);
+        return out;
+    }
+};
+
+TEST_F(pushed_screens, push_kinds_show_the_new_room_and_the_old_one_without_their_gui) {
+    // Points: the top edge (under the GUI bar) and the middle, in each quarter of the screen,
+    // clear of the banner.
+    const std::vector<std::pair<int, int>> points = {{100, 5},   {100, 300}, {1100, 5},
+                                                     {1100, 300}, {100, 500}, {1100, 500}};
+    struct row {
+        int kind;
+        const char* at_half; // halfway: old (red) where it is pushed, new (blue) coming in
+    } rows[] = {{6, "RRBBRB"}, {7, "BBRRBR"}, {8, "RRRRBB"}, {9, "BBBBRR"}};
+    for (const auto& r : rows) {
+        run("goto " + std::to_string(red_room) + "\nstep 3");
+        EXPECT_EQ(colours_at(points), "GRGRRR") << "the red room under its bar";
+        game::room_goto_transition(*w, blue_room, r.kind, 10);
+        step(5);
+        EXPECT_EQ(colours_at(points), r.at_half) << "kind " << r.kind;
+        step(6);
+        EXPECT_EQ(w->find(obj::transition), nullptr);
+        EXPECT_EQ(colours_at(points), "GBGBBB") << "kind " << r.kind;
     }
 }
 
