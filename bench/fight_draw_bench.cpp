@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/driver.hpp"
@@ -128,10 +129,20 @@ struct soft_target {
     }
 };
 
+// Older checkouts, measured beside this one, take "present" as a third argument.
+template <class C = sdl_canvas>
+std::unique_ptr<C> make_canvas(SDL_Renderer* r, const engine::asset_registry& a) {
+    if constexpr (std::is_constructible_v<C, SDL_Renderer*, const engine::asset_registry&>)
+        return std::make_unique<C>(r, a);
+    else
+        return std::make_unique<C>(r, a, false);
+}
+
 void BM_fight_frame_canvas(benchmark::State& state) {
     fight& f = the_fight();
     soft_target t;
-    sdl_canvas c(t.r, f.w.assets());
+    const auto canvas = make_canvas(t.r, f.w.assets());
+    sdl_canvas& c = *canvas;
     c.load_all();
     replay(f.calls, c); // mirrored copies and the targets are made once
     for (auto _ : state) {

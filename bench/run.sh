@@ -70,7 +70,7 @@ build_tree() {
     # shellcheck disable=SC2046
     g++ -std=c++20 -O2 -g -DNDEBUG -I"$tree" -DDOJO_ASSET_DIR="\"$tree/build/assets\"" \
         bench/fight_draw_bench.cpp "$tree/build/libgame.a" "$tree/build/libengine.a" \
-        $(pkg-config --cflags --libs sdl2 SDL2_image SDL2_mixer) -lbenchmark_main -lbenchmark \
+        $(pkg-config --cflags --libs sdl2 SDL2_image SDL2_mixer) -lbenchmark_main -lbenchmark -lz \
         -pthread -o "$out/fight_draw"
 }
 
