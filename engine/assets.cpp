@@ -27,17 +27,18 @@ bool read_file(const std::string& path, std::string& out) {
     return static_cast<bool>(in.read(out.data(), size));
 }
 
-std::uint32_t be32(const std::string& d, std::size_t at) {
-    const auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + k])); };
-    return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
-}
-std::uint32_t le32(const std::string& d, std::size_t at) {
-    const auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + k])); };
-    return b(3) << 24 | b(2) << 16 | b(1) << 8 | b(0);
+// Unsigned fields of a file held in a string, in either byte order.
+std::uint32_t byte(const std::string& d, std::size_t at) {
+    return static_cast<unsigned char>(d[at]);
 }
 std::uint32_t le16(const std::string& d, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(d[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + 1])) << 8;
+    return byte(d, at) | byte(d, at + 1) << 8;
+}
+std::uint32_t le32(const std::string& d, std::size_t at) {
+    return le16(d, at) | le16(d, at + 2) << 16;
+}
+std::uint32_t be32(const std::string& d, std::size_t at) {
+    return byte(d, at) << 24 | byte(d, at + 1) << 16 | byte(d, at + 2) << 8 | byte(d, at + 3);
 }
 
 // Walks the PNG's chunks and checks their CRCs, without inflating anything; returns the size
