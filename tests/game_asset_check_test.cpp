@@ -83,68 +83,59 @@ struct broken_case {
     std::string line_prefix;
 };
 
+// Faults that are one edit of the manifest (see asset_folder::edit).
+std::function<void(asset_folder&)> edit(const std::string& line, const std::string& by) {
+    return [=](asset_folder& a) { a.edit(line, by); };
+}
+// A fault that is one rewritten asset file (see asset_folder::corrupt).
+std::function<void(asset_folder&)> corrupt(const std::string& file,
+                                           std::function<void(std::string&)> f) {
+    return [=](asset_folder& a) { a.corrupt(file, f); };
+}
+
 std::vector<broken_case> broken_cases() {
     return {
-        {"sprite left out", [](asset_folder& a) { a.edit("sprite 5 spr_pause .*", "# gone"); },
+        {"sprite left out", edit("sprite 5 spr_pause .*", "# gone"),
          "sprite spr_pause (number 5) is missing", ""},
-        {"sound left out",
-         [](asset_folder& a) { a.edit("sound 1 sfx_hit_light .*", "# gone"); },
+        {"sound left out", edit("sound 1 sfx_hit_light .*", "# gone"),
          "sound sfx_hit_light (number 1) is missing", ""},
-        {"background left out",
-         [](asset_folder& a) { a.edit("background 19 bg_arena .*", "# gone"); },
+        {"background left out", edit("background 19 bg_arena .*", "# gone"),
          "background bg_arena (number 19) is missing", ""},
-        {"font left out", [](asset_folder& a) { a.edit("font 2 ft_title .*", "# gone"); },
-         "LINE: no such font", "glyph 2 "},
-        {"name changed",
-         [](asset_folder& a) { a.edit("sprite 5 spr_pause ", "sprite 5 spr_paws "); },
+        {"font left out", edit("font 2 ft_title .*", "# gone"), "LINE: no such font", "glyph 2 "},
+        {"name changed", edit("sprite 5 spr_pause ", "sprite 5 spr_paws "),
          "number 5 to spr_paws, the game's spr_pause", ""},
         {"empty manifest", [](asset_folder& a) { a.manifest = "# nothing here\n\n"; },
          "lists no assets", ""},
-        {"negative number", [](asset_folder& a) { a.edit("sprite 5 ", "sprite -5 "); },
-         "LINE: sprite number out of range", "sprite -5 "},
-        {"huge number",
-         [](asset_folder& a) { a.edit("sprite 5 ", "sprite 2000000000 "); },
-         "LINE: sprite number out of range", "sprite 2000000000 "},
-        {"duplicate number",
-         [](asset_folder& a) { a.edit("sprite 4 spr_joystick_knob ", "sprite 3 spr_joystick_knob "); },
+        {"negative number", edit("sprite 5 ", "sprite -5 "), "LINE: sprite number out of range",
+         "sprite -5 "},
+        {"huge number", edit("sprite 5 ", "sprite 2000000000 "), "LINE: sprite number out of range",
+         "sprite 2000000000 "},
+        {"duplicate number", edit("sprite 4 spr_joystick_knob ", "sprite 3 spr_joystick_knob "),
          "LINE: sprite number 3 already used at line 6", "sprite 3 spr_joystick_knob "},
-        {"duplicate name",
-         [](asset_folder& a) { a.edit("sound 3 sfx_click ", "sound 3 sfx_jump "); },
+        {"duplicate name", edit("sound 3 sfx_click ", "sound 3 sfx_jump "),
          "LINE: sound name sfx_jump already used", "sound 3 sfx_jump "},
         {"frame count past int",
-         [](asset_folder& a) {
-             a.edit("sprite 6 spr_portraits spr_portraits.png 6 120 120",
-                    "sprite 6 spr_portraits spr_portraits.png 2000000 2000000 120");
-         },
+         edit("sprite 6 spr_portraits spr_portraits.png 6 120 120",
+              "sprite 6 spr_portraits spr_portraits.png 2000000 2000000 120"),
          "LINE: image size out of range", "sprite 6 "},
         {"strip wider than any image",
-         [](asset_folder& a) {
-             a.edit("sprite 6 spr_portraits spr_portraits.png 6 120 120",
-                    "sprite 6 spr_portraits spr_portraits.png 6 30000 30000");
-         },
+         edit("sprite 6 spr_portraits spr_portraits.png 6 120 120",
+              "sprite 6 spr_portraits spr_portraits.png 6 30000 30000"),
          "LINE: image size out of range", "sprite 6 "},
         {"background too large",
-         [](asset_folder& a) {
-             a.edit("background 0 bg_menu bg_menu.png 1280 720",
-                    "background 0 bg_menu bg_menu.png 70000 70000");
-         },
+         edit("background 0 bg_menu bg_menu.png 1280 720",
+              "background 0 bg_menu bg_menu.png 70000 70000"),
          "LINE: image size out of range", "background 0 "},
         {"collision box far outside",
-         [](asset_folder& a) {
-             a.edit("sprite 5 spr_pause spr_pause.png 1 72 72 0 0 0 0 71 71",
-                    "sprite 5 spr_pause spr_pause.png 1 72 72 0 0 0 0 2147483647 71");
-         },
+         edit("sprite 5 spr_pause spr_pause.png 1 72 72 0 0 0 0 71 71",
+              "sprite 5 spr_pause spr_pause.png 1 72 72 0 0 0 0 2147483647 71"),
          "LINE: origin or collision box out of range", "sprite 5 "},
         {"too few frames",
-         [](asset_folder& a) {
-             a.edit("sprite 6 spr_portraits spr_portraits.png 6 ",
-                    "sprite 6 spr_portraits spr_portraits.png 5 ");
-         },
+         edit("sprite 6 spr_portraits spr_portraits.png 6 ",
+              "sprite 6 spr_portraits spr_portraits.png 5 "),
          "sprite spr_portraits has 5 frames", ""},
         {"image smaller than its strip",
-         [](asset_folder& a) {
-             a.edit("sprite 5 spr_pause spr_pause.png 1 72 ", "sprite 5 spr_pause spr_pause.png 1 73 ");
-         },
+         edit("sprite 5 spr_pause spr_pause.png 1 72 ", "sprite 5 spr_pause spr_pause.png 1 73 "),
          "spr_pause.png is 72x72, smaller than the manifest's 73x72", ""},
         {"manifest is a directory",
          [](asset_folder& a) {
@@ -153,27 +144,18 @@ std::vector<broken_case> broken_cases() {
          },
          "manifest.txt is a directory", ""},
         {"image damaged inside",
-         [](asset_folder& a) {
-             a.corrupt("bg_arena.png", [](std::string& d) { d[d.size() / 2] ^= 0x55; });
-         },
-         "corrupt image", ""},
+         corrupt("bg_arena.png", [](std::string& d) { d[d.size() / 2] ^= 0x55; }), "corrupt image",
+         ""},
         {"image cut short",
-         [](asset_folder& a) {
-             a.corrupt("spr_pause.png", [](std::string& d) { d.resize(d.size() / 2); });
-         },
-         "corrupt image", ""},
+         corrupt("spr_pause.png", [](std::string& d) { d.resize(d.size() / 2); }), "corrupt image",
+         ""},
         {"sound cut short",
-         [](asset_folder& a) {
-             a.corrupt("sfx_hit_light.wav", [](std::string& d) { d.resize(d.size() - 101); });
-         },
+         corrupt("sfx_hit_light.wav", [](std::string& d) { d.resize(d.size() - 101); }),
          "corrupt sound", ""},
         {"sound with a damaged format",
-         [](asset_folder& a) {
-             a.corrupt("sfx_jump.wav", [](std::string& d) { d.replace(12, 8, "junk\xff\xff\xff\x7f"); });
-         },
+         corrupt("sfx_jump.wav", [](std::string& d) { d.replace(12, 8, "junk\xff\xff\xff\x7f"); }),
          "corrupt sound", ""},
-        {"sound file missing",
-         [](asset_folder& a) { fs::remove(a.dir / "sfx_click.wav"); },
+        {"sound file missing", [](asset_folder& a) { fs::remove(a.dir / "sfx_click.wav"); },
          "missing sound", ""},
     };
 }
