@@ -53,7 +53,6 @@ engine::image_set room_images(const engine::world& w, int room, bool entered) {
         add_range(s.sprites, spr_training, spr_missions_pressed);
         add_range(s.sprites, spr_mission_background, spr_mission1);
         add_range(s.sprites, spr_mission2, spr_stars);
-        s.sprites.push_back(spr_arrow);
         break;
     case rm::select_characters_training:
     case rm::select_characters_mission:
