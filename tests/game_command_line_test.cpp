@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,8 +29,6 @@ struct command_line_test : ::testing::Test {
     test::temp_dir tmp;
     fs::path dir = tmp.path();
     std::string out, err;
-
-    static std::string slurp(const fs::path& p) { return test::slurp(p); }
 
     // The exit status of dojoclash ARGS; -1 if it had to be stopped.
     int run(const std::vector<std::string>& args) {
@@ -70,8 +67,8 @@ struct command_line_test : ::testing::Test {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        out = slurp(out_file);
-        err = slurp(err_file);
+        out = test::slurp(out_file);
+        err = test::slurp(err_file);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string save_dir() const { return (dir / "save").string(); }
