@@ -1996,11 +1996,7 @@ static trimmed trim(const std::vector<canvas>& frames, int bl, int bt, int br, i
     trimmed t;
     t.dx = x0;
     t.dy = y0;
-    for (const canvas& f : frames) {
-        canvas c(x1 - x0 + 1, y1 - y0 + 1);
-        c.draw(f, static_cast<float>(-x0), static_cast<float>(-y0));
-        t.frames.push_back(std::move(c));
-    }
+    for (const canvas& f : frames) t.frames.push_back(f.crop(x0, y0, x1 - x0 + 1, y1 - y0 + 1));
     return t;
 }
 
