@@ -1813,8 +1813,7 @@ static void impact_star(canvas& c, vec2 at, float r, rgba col) {
     box b = bounds_of(v, 2);
     c.glow(
         b, [&](vec2 p) { return sd_polygon(p, v); }, with_alpha(col, 0.5f), 8);
-    c.fill(
-        b, [&](vec2 p) { return sd_polygon(p, v); }, with_alpha(hex(0xffffff), 0.95f));
+    poly(c, v, with_alpha(hex(0xffffff), 0.95f));
 }
 
 static void dust(canvas& c, float cx, float gy, float spread, uint64_t seed) {
@@ -1879,12 +1878,7 @@ static void aura(canvas& c, const style& s, int fighter, const pose& p, int fram
                 return sd_circle(q, {x, y}, rad);
             },
             with_alpha(s.aura, 0.8f), 6);
-        c.fill(
-            circle_box({x, y}, rad),
-            [&](vec2 q) {
-                return sd_circle(q, {x, y}, rad * 0.6f);
-            },
-            hex(0xffffff));
+        disc(c, {x, y}, rad * 0.6f, hex(0xffffff));
     }
 }
 
