@@ -109,12 +109,13 @@ step "long headless fight"
 # Every fighter in both fight rooms, next to its opponent: running, jumps and air attacks, attack
 # chains, heavy attacks, blocks and a full chakra charge let go.
 fighters=(tavirel orlemko pelvane drumelt bauzeno ruvo)
+# The on-screen stick pushed from its centre to x y, held for n frames.
+stick() { printf 'press 200 550\nstep 1\nmove %s %s\nstep %s\n' "$@"; }
 {
     for n in 1 2 3 4 5 6; do
         for room in rm_fight_training rm_fight_missions; do
             printf 'set character_selected %s\nset background_selected %s\n' "$n" "$((n * 2))"
             printf 'goto %s\nstep 30\nset %s.x 600\n' "$room" "${fighters[n - 1]}"
-            stick() { printf 'press 200 550\nstep 1\nmove %s %s\nstep %s\n' "$@"; }
             stick 330 550 20 && printf 'release\nstep 3\n'                            # run right
             for _ in 1 2 3; do printf 'key down J\nstep 2\nkey up J\nstep 6\n'; done # chain
             printf 'key down K\nstep 2\nkey up K\nstep 25\n'                        # heavy

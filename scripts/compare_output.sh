@@ -5,7 +5,7 @@
 set -eu
 old=$1 new=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/dojo_compare_XXXXXX")
-[ -n "${KEEP:-}" ] && echo "outputs in $work" || trap 'rm -rf "$work"' EXIT
+if [ -n "${KEEP:-}" ]; then echo "outputs in $work"; else trap 'rm -rf "$work"' EXIT; fi
 
 cat > "$work/menu.txt" <<'S'
 step

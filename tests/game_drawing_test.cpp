@@ -1,10 +1,8 @@
 // Headless frames are drawn only when looked at; every picture and dump must come out as if each
 // frame had been drawn.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +13,8 @@
 #include "game/assets/rooms.hpp"
 #include "game/game.hpp"
 #include "game/shell/transition.hpp"
+#include "support/files.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 
@@ -25,21 +25,10 @@ struct outcome {
     std::vector<std::string> pictures; // PNG bytes, in the order taken
 };
 
-std::string bytes_of(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Runs driver lines; "push KIND ROOM" and "fade ROOM" request a transition as a screen would.
 outcome play(const std::vector<std::string>& script, bool draw_every_frame) {
-    char tmpl[] = "/tmp/dojo_drawing_XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        ADD_FAILURE() << "no temporary folder";
-        return {};
-    }
-    const fs::path dir = tmpl;
+    const test::temp_dir tmp; // outlives the world, which may write its save file as it goes
+    const fs::path& dir = tmp.path();
     outcome out;
     {
         engine::world w;
@@ -68,7 +57,7 @@ outcome play(const std::vector<std::string>& script, bool draw_every_frame) {
                 const fs::path file = dir / ("shot" + std::to_string(shots++) + ".png");
                 std::string error;
                 EXPECT_TRUE(d.run_line("screenshot " + file.string(), error)) << error;
-                out.pictures.push_back(bytes_of(file));
+                out.pictures.push_back(test::slurp(file));
                 continue;
             }
             std::string error;
@@ -76,8 +65,6 @@ outcome play(const std::vector<std::string>& script, bool draw_every_frame) {
         }
         out.dumps = dumps.str();
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
     return out;
 }
 

@@ -165,7 +165,6 @@ constexpr int obj_gui_bar = 901, red_room = 40, blue_room = 41;
 
 struct pushed_screens : test::game_fixture {
     std::unique_ptr<engine::headless_backend> backend;
-    std::filesystem::path dir;
     void SetUp() override {
         game_fixture::SetUp();
         backend = std::make_unique<engine::headless_backend>(*w);
@@ -177,18 +176,11 @@ struct pushed_screens : test::game_fixture {
             r.contents.push_back({obj_gui_bar, 0, 0});
             w->add_room(r);
         }
-        char tmpl[] = "/tmp/dojo_pushed_screens_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
     }
-    void TearDown() override {
-        backend.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    void TearDown() override { backend.reset(); }
     // 'R', 'B', 'G' or '?' at each point of a screenshot taken now.
     std::string colours_at(const std::vector<std::pair<int, int>>& points) {
-        const std::string file = (dir / "shot.png").string();
+        const std::string file = (tmp.path() / "shot.png").string();
         run("screenshot " + file);
         SDL_Surface* raw = IMG_Load(file.c_str());
         EXPECT_NE(raw, nullptr) << IMG_GetError();

@@ -31,8 +31,7 @@ void sun(canvas& c, vec2 p, float r, rgba col, float glow) {
     c.glow(
         circle_box(p, r), [&](vec2 q) { return sd_circle(q, p, r); }, with_alpha(col, 0.35f), glow,
         blend::over);
-    c.fill(
-        circle_box(p, r), [&](vec2 q) { return sd_circle(q, p, r); }, col);
+    disc(c, p, r, col);
 }
 void clouds(canvas& c, float y0, float y1, rgba col, float cover, uint32_t seed,
             float sx = 0.004f) {

@@ -1813,8 +1813,7 @@ static void impact_star(canvas& c, vec2 at, float r, rgba col) {
     box b = bounds_of(v, 2);
     c.glow(
         b, [&](vec2 p) { return sd_polygon(p, v); }, with_alpha(col, 0.5f), 8);
-    c.fill(
-        b, [&](vec2 p) { return sd_polygon(p, v); }, with_alpha(hex(0xffffff), 0.95f));
+    poly(c, v, with_alpha(hex(0xffffff), 0.95f));
 }
 
 static void dust(canvas& c, float cx, float gy, float spread, uint64_t seed) {
@@ -1879,12 +1878,7 @@ static void aura(canvas& c, const style& s, int fighter, const pose& p, int fram
                 return sd_circle(q, {x, y}, rad);
             },
             with_alpha(s.aura, 0.8f), 6);
-        c.fill(
-            circle_box({x, y}, rad),
-            [&](vec2 q) {
-                return sd_circle(q, {x, y}, rad * 0.6f);
-            },
-            hex(0xffffff));
+        disc(c, {x, y}, rad * 0.6f, hex(0xffffff));
     }
 }
 
@@ -1996,11 +1990,7 @@ static trimmed trim(const std::vector<canvas>& frames, int bl, int bt, int br, i
     trimmed t;
     t.dx = x0;
     t.dy = y0;
-    for (const canvas& f : frames) {
-        canvas c(x1 - x0 + 1, y1 - y0 + 1);
-        c.draw(f, static_cast<float>(-x0), static_cast<float>(-y0));
-        t.frames.push_back(std::move(c));
-    }
+    for (const canvas& f : frames) t.frames.push_back(f.crop(x0, y0, x1 - x0 + 1, y1 - y0 + 1));
     return t;
 }
 

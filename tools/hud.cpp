@@ -10,12 +10,7 @@ namespace {
 
 // Glossy round button face.
 void round_button(canvas& c, float cx, float cy, float r, rgba base) {
-    c.fill(
-        circle_box({cx, cy + 3}, r),
-        [&](vec2 p) {
-            return sd_circle(p, {cx, cy + 3}, r);
-        },
-        with_alpha(hex(0x000000), 0.35f));
+    disc(c, {cx, cy + 3}, r, with_alpha(hex(0x000000), 0.35f));
     c.fill(
         circle_box({cx, cy}, r),
         [&](vec2 p) {

@@ -96,12 +96,7 @@ canvas arrow_button(uint32_t colour, bool chevron) {
     canvas c(120, 96);
     rgba base = hex(colour);
     vec2 o{60, 46};
-    c.fill(
-        circle_box(o, 46),
-        [&](vec2 p) {
-            return sd_circle(p, o + vec2{0, 4}, 42);
-        },
-        with_alpha(hex(0x000000), 0.4f));
+    disc(c, o + vec2{0, 4}, 42, with_alpha(hex(0x000000), 0.4f));
     c.fill(
         circle_box(o, 46), [&](vec2 p) { return sd_circle(p, o, 42); },
         [&](vec2 p) { return mix(shade(base, 1.3f), shade(base, 0.75f), (p.y - 4) / 84); });

@@ -118,10 +118,9 @@ void special1_attack::on_collision(int object, engine::instance& other) {
     if (!dummy || !owner) return;
     const bool faces = facing > 0 ? x < dummy->x : x > dummy->x;
     // Unlike a fighter's strikes, the special also catches a dummy getting up.
-    if (!faces || dummy->down()) return;
+    if (!striking() || !faces || dummy->down()) return;
     for (const attack_rule& h : hits) // the push goes away from the thrower
-        if (striking() && h.win.holds(frame, frame_count()))
-            hit_branch(*dummy, h, dummy_recovery, -1, owner->x);
+        if (h.win.holds(frame, frame_count())) hit_branch(*dummy, h, dummy_recovery, -1, owner->x);
 }
 
 void special1_attack::on_animation_end() {
