@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "game/assets/fonts.hpp"
 #include "game/assets/objects.hpp"
@@ -13,6 +12,7 @@
 #include "game/assets/sprites.hpp"
 #include "game/shell/save.hpp"
 #include "game/shell/startup.hpp"
+#include "support/files.hpp"
 #include "support/game_fixture.hpp"
 
 namespace fs = std::filesystem;
@@ -73,12 +73,7 @@ struct startup_test : test::game_fixture {
     void write_save(const std::string& text) const {
         std::ofstream(save(), std::ios::binary) << text;
     }
-    std::string save_text() const {
-        std::ifstream in(save(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string save_text() const { return test::slurp(save()); }
     // Restarts the game: the start-up runs at the end of this frame, before the first one.
     void restart_game() {
         w->restart();
