@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +15,6 @@
 #include <map>
 #include <random>
 #include <regex>
-#include <spawn.h>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -31,29 +28,14 @@
 #include "game/game.hpp"
 #include "game/shell/save.hpp"
 #include "support/files.hpp"
-
-extern char** environ;
+#include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder of a unique name, removed again with everything in it.
-struct temp_dir {
-    std::string path;
-    temp_dir() {
-        std::string name = (fs::temp_directory_path() / "dojo_save_XXXXXX").string();
-        if (!::mkdtemp(name.data())) ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-        path = name;
-    }
-    ~temp_dir() {
-        std::error_code ec;
-        for (const auto& e : fs::recursive_directory_iterator(path, ec))
-            if (!e.is_symlink()) ::chmod(e.path().c_str(), 0700);
-        fs::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
+using test::temp_dir;
+std::string operator/(const temp_dir& d, const std::string& name) { return d.str() + "/" + name; }
 
 using test::slurp;
 void put(const std::string& path, const std::string& text) {
@@ -254,7 +236,7 @@ TEST_P(save_folder_test, starts_plays_and_keeps_what_the_folder_holds) {
     const hostile_folder& row = GetParam();
     temp_dir d;
     if (const std::string cannot = row.make(d); !cannot.empty()) GTEST_SKIP() << cannot;
-    game_on g(d.path);
+    game_on g(d.str());
     EXPECT_EQ(g.w.global("coins"), row.coins);
     EXPECT_EQ(g.w.global("tavirel_kicks"), row.level);
     g.run("goto rm_store\nstep\nreward rewarded coins 10\nstep 3");
@@ -275,7 +257,7 @@ TEST_P(save_folder_test, starts_plays_and_keeps_what_the_folder_holds) {
         expected.push_back(name);
     }
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(listing(d.path), expected);
+    EXPECT_EQ(listing(d.str()), expected);
     for (const auto& [file, text] : row.texts) {
         EXPECT_EQ(slurp(d / file), text) << file;
     }
@@ -305,9 +287,9 @@ struct other_copy_writing {
 TEST(save_lock_test, a_write_that_finds_another_copy_writing_goes_out_later_and_loses_nothing) {
     temp_dir d;
     put(d / "save.ini", saved_text);
-    game_on g(d.path);
+    game_on g(d.str());
     {
-        other_copy_writing other(d.path);
+        other_copy_writing other(d.str());
         g.run("goto rm_store\nstep\nreward rewarded coins 10\nstep 3");
         EXPECT_EQ(g.w.global("savecoins"), 0) << "the balance is not written yet";
         EXPECT_FALSE(game::write_key(g.w, "stavirelkicks", 3));
@@ -325,7 +307,7 @@ TEST(save_lock_test, a_write_that_finds_another_copy_writing_goes_out_later_and_
     EXPECT_EQ(g.w.global("savecoins"), 260);
     {
         // with the balance unchanged, a purchase that could not be written still goes out
-        other_copy_writing other(d.path);
+        other_copy_writing other(d.str());
         EXPECT_FALSE(game::write_key(g.w, "sruvokicks", 4));
         g.run("step 3");
     }
@@ -352,7 +334,7 @@ int record_sync(int fd) {
 TEST(save_sync_test, the_new_file_is_synced_before_its_rename_and_the_folder_after_it) {
     temp_dir d;
     put(d / "save.ini", saved_text);
-    game_on g(d.path);
+    game_on g(d.str());
     const engine::file_io calls = engine::io_calls();
     synced_save = d / "save.ini";
     syncs.clear();
@@ -451,7 +433,7 @@ TEST(save_copies_test, three_copies_saving_every_frame_never_tear_the_file_or_lo
             s += "set coins " + std::to_string(100000 + i) + "\npress " + button +
                  "\nstep\nrelease\nstep\n";
         const std::string n = std::to_string(k);
-        copies.emplace_back(save.path, script_file(work, "copy" + n + ".txt", s + "quit\n"),
+        copies.emplace_back(save.str(), script_file(work, "copy" + n + ".txt", s + "quit\n"),
                             work / ("out" + n + ".txt"));
     }
     std::map<std::string, double> highest;
@@ -479,7 +461,7 @@ TEST(save_copies_test, three_copies_saving_every_frame_never_tear_the_file_or_lo
     const std::string last = slurp(save / "save.ini");
     EXPECT_EQ(torn(last), "") << last;
     for (const auto& key : keys) EXPECT_EQ(value_in(last, key), 5) << key << " in\n" << last;
-    EXPECT_EQ(listing(save.path), std::vector<std::string>{"save.ini"});
+    EXPECT_EQ(listing(save.str()), std::vector<std::string>{"save.ini"});
 }
 
 TEST(save_kill_test, a_copy_killed_while_it_saves_leaves_the_old_file_or_the_new_one_whole) {
@@ -490,7 +472,7 @@ TEST(save_kill_test, a_copy_killed_while_it_saves_leaves_the_old_file_or_the_new
     double coins = 0;
     for (int round = 0; round < 15; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        game_run g(save.path, script, work / "out.txt");
+        game_run g(save.str(), script, work / "out.txt");
         // Kill it at some moment of its saving: once the balance has moved on, a little later.
         const std::string before = slurp(save / "save.ini");
         for (int k = 0; k < 2000 && slurp(save / "save.ini") == before && g.running(); ++k)
@@ -513,18 +495,18 @@ TEST(save_kill_test, a_save_file_the_player_cannot_read_is_never_replaced) {
     const bool root = ::geteuid() == 0;
     const int nobody = 65534;
     if (root) {
-        ::chmod(save.path.c_str(), 0777); // the folder can be written by the player...
-        ::chmod(work.path.c_str(), 0777);
+        ::chmod(save.str().c_str(), 0777); // the folder can be written by the player...
+        ::chmod(work.str().c_str(), 0777);
         ::chmod((save / "save.ini").c_str(), 0600); // ...and the file is root's
     } else {
         ::chmod((save / "save.ini").c_str(), 0);
     }
-    game_run g(save.path, script_file(work, "earn.txt", earning_script(5)), work / "out.txt",
+    game_run g(save.str(), script_file(work, "earn.txt", earning_script(5)), work / "out.txt",
                root ? nobody : -1);
     EXPECT_EQ(g.wait(), 0) << slurp(work / "out.txt");
     ::chmod((save / "save.ini").c_str(), 0644);
     EXPECT_EQ(slurp(save / "save.ini"), saved_text);
-    EXPECT_EQ(listing(save.path), std::vector<std::string>{"save.ini"});
+    EXPECT_EQ(listing(save.str()), std::vector<std::string>{"save.ini"});
     const std::string out = slurp(work / "out.txt");
     EXPECT_NE(out.find("save.ini cannot be read (Permission denied), so the game starts from 0"),
               std::string::npos)
@@ -545,7 +527,7 @@ TEST(save_kill_test, a_full_disk_leaves_nothing_behind_and_says_it_is_full) {
         "ls -A \"$1\"; cat \"$1/save.ini\"";
     const std::string command = "unshare --map-root-user --mount sh -c '" +
                                 std::regex_replace(shell, std::regex("'"), "'\\''") + "' sh " +
-                                save.path + " " + DOJO_BINARY + " " + script + " " +
+                                save.str() + " " + DOJO_BINARY + " " + script + " " +
                                 (work / "out.txt") + " 2>/dev/null";
     std::string seen;
     if (std::FILE* p = ::popen(command.c_str(), "r")) {
@@ -556,7 +538,7 @@ TEST(save_kill_test, a_full_disk_leaves_nothing_behind_and_says_it_is_full) {
     if (seen.rfind("mounted\n", 0) != 0) GTEST_SKIP() << "no small file system can be made here";
     EXPECT_EQ(seen, "mounted\nexit 0\nfiller\nsave.ini\n[save]\nscoins=\"250\"\n");
     const std::string out = slurp(work / "out.txt");
-    EXPECT_NE(out.find("the disk that holds the save folder " + save.path + " is full"),
+    EXPECT_NE(out.find("the disk that holds the save folder " + save.str() + " is full"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("progress is not being saved: the disk is full"), std::string::npos)

@@ -107,10 +107,9 @@ bool has_unsaved(engine::world& w) {
 }
 
 ini_result save_unsaved(engine::world& w) {
-    const file_memory& m = memory(w.save_path(save_file::file_name));
-    if (m.unsaved.empty()) return ini_result::written;
-    const auto [key, value] = *m.unsaved.begin(); // writing one again takes the rest along
-    return save_key(w, key, value);
+    save_file f(w);
+    f.wrote_ = true; // nothing new: the close writes what is kept
+    return f.finish();
 }
 
 std::string prepare_save_dir(const std::string& dir) {

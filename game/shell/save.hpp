@@ -38,6 +38,7 @@ class save_file {
     bool close() { return finish() == ini_result::written; }
 
   private:
+    friend ini_result save_unsaved(engine::world& w);
     void check_read() const;
 
     engine::world& w_;
