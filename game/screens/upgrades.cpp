@@ -85,7 +85,7 @@ int price_step(real price) {
 std::string level_global(int fighter) { return name_of(fighter) + "_kicks"; }
 std::string price_global(int fighter) { return name_of(fighter) + "_prices"; }
 // Appended rather than "s" + name: GCC 12 at -O3 sees a false overlap (-Wrestrict) in that.
-std::string save_key(int fighter) {
+std::string level_key(int fighter) {
     return std::string("s").append(name_of(fighter)).append("kicks");
 }
 
@@ -244,7 +244,7 @@ void upgrades_button::buy() {
     }
     show_price();
     // An unwritable save folder is reported by the save file; the purchase stands.
-    write_key(w(), save_key(fighter_), level);
+    write_key(w(), level_key(fighter_), level);
 }
 
 void upgrades_button::on_step() {

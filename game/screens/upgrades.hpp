@@ -45,7 +45,7 @@ int price_step(real price);
 // Names by fighter number 1..6.
 std::string level_global(int fighter); // "tavirel_kicks"
 std::string price_global(int fighter); // "tavirel_prices"
-std::string save_key(int fighter);     // "stavirelkicks"
+std::string level_key(int fighter);    // "stavirelkicks", its save key
 
 // The dialog counts as open while its backdrop exists.
 bool needcoins_open(const engine::world& w);

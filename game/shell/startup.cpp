@@ -86,7 +86,7 @@ void coins_and_kicks_control::on_game_start() {
     save_file f(w());
     w().global("coins") = whole_in_range(f.read("scoins"), coin_limit);
     for (int n = 1; n <= fighter_count; ++n)
-        w().global(level_global(n)) = whole_in_range(f.read(save_key(n)), top_upgrade_level);
+        w().global(level_global(n)) = whole_in_range(f.read(level_key(n)), top_upgrade_level);
     f.close();
 }
 
