@@ -2,12 +2,6 @@
 
 namespace engine {
 
-namespace {
-bool inside(const box& b, real x, real y) {
-    return x >= b.left && x < b.right && y >= b.top && y < b.bottom;
-}
-} // namespace
-
 void input_state::latch() {
     for (auto& k : keys_) k.phys_pressed = k.phys_released = false;
     for (auto& p : raw_) p.pressed = p.released = false;
@@ -53,7 +47,7 @@ void input_state::latch() {
     for (const auto& v : vkeys_) {
         if (!ok(v.code)) continue;
         for (const auto& p : raw_) {
-            if (!inside(v.area, p.x, p.y)) continue;
+            if (!contains(v.area, p.x, p.y)) continue;
             if (p.down) virtual_down[v.code] = true;
             // a press and release within one frame still counts as one press of the key
             if (p.pressed && p.released) virtual_tap[v.code] = true;

@@ -30,6 +30,11 @@ inline bool overlaps(const box& a, const box& b) {
            b.top < a.bottom;
 }
 
+// Whether a point lies on a box: right and bottom exclusive, as the pointer's hit test.
+inline bool contains(const box& b, real x, real y) {
+    return x >= b.left && x < b.right && y >= b.top && y < b.bottom;
+}
+
 // Distance between two boxes, 0 while they overlap or touch.
 inline real box_gap(const box& a, const box& b) {
     real dx = 0, dy = 0;

@@ -200,8 +200,7 @@ std::vector<instance*> world::instances_at_point(real px, real py) const {
     std::vector<instance*> out;
     for (const auto& o : instances_) {
         if (o->destroyed_) continue;
-        const box b = o->bbox();
-        if (px >= b.left && px < b.right && py >= b.top && py < b.bottom) out.push_back(o.get());
+        if (contains(o->bbox(), px, py)) out.push_back(o.get());
     }
     return out;
 }
@@ -342,10 +341,7 @@ void world::collide() {
 
 void world::deliver_pointer() {
     const pointer_state& p = input_.pointer(0);
-    auto over = [&](const instance& i) {
-        const box b = i.bbox();
-        return !b.empty() && p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom;
-    };
+    auto over = [&](const instance& i) { return contains(i.bbox(), p.x, p.y); };
     // One kind of handler after another, each for every instance under the pointer.
     if (p.pressed) each([&](instance& i) {
         if (over(i)) i.on_press();

@@ -137,11 +137,11 @@ engine::box mission_background::panel() const {
 }
 
 bool mission_background::contains(real px, real py) const {
-    if (holds(panel(), px, py)) return true;
+    if (engine::contains(panel(), px, py)) return true;
     // Whatever stands on the panel counts as the panel, even where the art reaches past it.
     auto on = [&](int object) {
         for (const engine::instance* i : w().all(object))
-            if (holds(i->bbox(), px, py)) return true;
+            if (engine::contains(i->bbox(), px, py)) return true;
         return false;
     };
     for (int o : mission_buttons)

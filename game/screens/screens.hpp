@@ -35,11 +35,6 @@ inline constexpr int fighter_choice_objects[6] = {obj::select_tavirel, obj::sele
                                                   obj::select_pelvane, obj::select_drumelt,
                                                   obj::select_bauzeno, obj::select_ruvo};
 
-// Whether a point lies on a box; right and bottom exclusive, as the pointer's hit test.
-inline bool holds(const engine::box& b, real px, real py) {
-    return !b.empty() && px >= b.left && px < b.right && py >= b.top && py < b.bottom;
-}
-
 // The tap rule every screen control shares: a press arms (`mouseblock` 1), the pointer leaving
 // disarms, a release on the control acts only while armed. The kinds differ in whether leaving
 // or acting disarms, and in what they show.

@@ -167,7 +167,7 @@ void upgrades_info::on_release() {
     if (needcoins_open(w())) return;
     // The tap belongs to the buy button standing on this panel.
     const engine::pointer_state& p = w().input().pointer(0);
-    if (const engine::instance* b = w().find(button_object(fighter_)); b && holds(b->bbox(), p.x, p.y))
+    if (const engine::instance* b = w().find(button_object(fighter_)); b && engine::contains(b->bbox(), p.x, p.y))
         return;
     // A release elsewhere than the press was a slide of the strip.
     if (p.x != mouseblock) return;
