@@ -454,16 +454,15 @@ void sdl_canvas::command_list::reset() {
 
 void sdl_canvas::submit(const command& c, std::string_view text) {
     using op = command::op;
+    frame_.add(c, text);
     if (asked_ == pass::room && c.what != op::begin_gui && c.what != op::end_frame)
-        room_calls_.add(c, text);
-    if (lazy_) {
-        pending_.add(c, text);
-        return;
-    }
-    command now = c;
-    now.text_at = 0;
-    now.text_len = static_cast<std::uint32_t>(text.size());
-    run(now, text);
+        room_end_ = frame_.cmds.size();
+    if (!lazy_) flush();
+}
+
+const sdl_canvas::command* sdl_canvas::frame_start() const {
+    if (frame_.cmds.empty() || frame_.cmds.front().what != command::op::begin_frame) return nullptr;
+    return &frame_.cmds.front();
 }
 
 void sdl_canvas::run(const command& c, std::string_view text) {
@@ -526,31 +525,28 @@ void sdl_canvas::run(const command& c, std::string_view text) {
 
 void sdl_canvas::flush() {
     using op = command::op;
-    if (pending_.cmds.empty()) return;
-    const bool whole = pending_.cmds.front().what == op::begin_frame &&
-                       pending_.cmds.back().what == op::end_frame;
-    if (whole && repeat_ok_ && finished_ && pending_.cmds == drawn_.cmds &&
-        pending_.text == drawn_.text) {
+    const std::size_t n = frame_.cmds.size();
+    if (drawn_upto_ == n) return;
+    const bool whole = drawn_upto_ == 0 && frame_start() && frame_.cmds.back().what == op::end_frame;
+    if (whole && repeat_ok_ && finished_ && frame_.cmds == drawn_.cmds &&
+        frame_.text == drawn_.text) {
         // The same calls over the same images make the same picture: an idle screen costs
         // no drawing.
         if (present_) show(*finished_);
-        pending_.reset();
+        drawn_upto_ = n;
         return;
     }
-    for (const command& c : pending_.cmds) run(c, pending_.text);
+    for (; drawn_upto_ < n; ++drawn_upto_) run(frame_.cmds[drawn_upto_], frame_.text);
     // A surface may hold something else next time; a frame drawn in pieces is not kept whole.
-    repeat_ok_ = whole && std::none_of(pending_.cmds.begin(), pending_.cmds.end(),
+    repeat_ok_ = whole && std::none_of(frame_.cmds.begin(), frame_.cmds.end(),
                                        [](const command& c) { return c.what == op::surface; });
-    std::swap(drawn_, pending_);
-    pending_.reset();
+    if (whole) drawn_ = frame_;
 }
 
 void sdl_canvas::begin_frame(int room_w, int room_h, colour clear) {
-    // Nobody can look at the frame before this one any more.
-    if (lazy_) pending_.reset();
-    command_list& room = room_calls_;
-    room.reset();
-    room.w = room_w, room.h = room_h, room.clear = clear;
+    // Nobody can look at the frame before this one any more: what it has not drawn goes.
+    frame_.reset();
+    drawn_upto_ = room_end_ = 0;
     submit(call(command::op::begin_frame, room_w, room_h, 0, 0, 0, 0, clear, 1));
     asked_ = pass::room;
 }
@@ -563,7 +559,7 @@ void sdl_canvas::begin_gui(int gui_w, int gui_h) {
 
 void sdl_canvas::end_frame() {
     if (asked_ == pass::none) return;
-    if (asked_ == pass::room) begin_gui(room_calls_.w, room_calls_.h);
+    if (asked_ == pass::room) begin_gui(frame_start()->a, frame_start()->b);
     submit(call(command::op::end_frame, 0, 0, 0, 0, 0, 0, 0, 1));
     asked_ = pass::none;
     if (present_) flush(); // the window shows every frame
@@ -756,29 +752,30 @@ void sdl_canvas::lose_surfaces() {
 // copies is spared a full-frame copy, and the GUI draws straight over the room image.
 void sdl_canvas::copy_frame_to_surface(int id) {
     auto it = surfaces_.find(id);
-    if (it == surfaces_.end() || room_calls_.w <= 0) return;
+    if (it == surfaces_.end() || !frame_start() || frame_start()->a <= 0) return;
     flush(); // what was asked before the copy sees the surface as it was
     draw_room_pass_into(it->second);
 }
 
 void sdl_canvas::draw_room_pass_into(target& s) {
-    const command_list& room = room_calls_;
+    const command& start = *frame_start();
+    const int room_w = start.a, room_h = start.b;
     const pass was = pass_;
     SDL_Texture* const back = target_now_;
     const int back_w = target_w_, back_h = target_h_;
     const bool clear_was = clear_due_;
     const colour clear_colour_was = clear_colour_;
     target* into = &s;
-    if (s.w != room.w || s.h != room.h) {
-        ensure_target(scratch_, room.w, room.h, false, true);
+    if (s.w != room_w || s.h != room_h) {
+        ensure_target(scratch_, room_w, room_h, false, true);
         if (!scratch_.tex) return;
         into = &scratch_;
     }
     set_target(into->tex, into->w, into->h);
     clear_due_ = true;
-    clear_colour_ = room.clear;
+    clear_colour_ = start.c;
     pass_ = pass::room;
-    for (const command& c : room.cmds) run(c, room.text);
+    for (std::size_t k = 1; k < room_end_; ++k) run(frame_.cmds[k], frame_.text);
     settle_clear(nullptr);
     if (into != &s) {
         SDL_SetRenderTarget(r_, s.tex);

@@ -116,8 +116,6 @@ private:
     struct command_list {
         std::vector<command> cmds;
         std::string text;
-        int w = 0, h = 0;
-        colour clear = 0;
         void add(command c, std::string_view t);
         void reset();
     };
@@ -159,7 +157,10 @@ private:
               real xscale, real yscale, real alpha);
     static command call(command::op what, int a, int b, real x, real y, real x2, real y2,
                         colour c, real alpha);
+    // Records the call; draws it at once unless lazy.
     void submit(const command& c, std::string_view text = {});
+    // The begin_frame call of frame_; null before the first frame.
+    const command* frame_start() const;
     void run(const command& c, std::string_view text);
     void run_begin_frame(int room_w, int room_h, colour clear);
     void run_begin_gui(int gui_w, int gui_h);
@@ -168,7 +169,7 @@ private:
     void run_text(int font, real x, real y, std::string_view text, colour c, real alpha,
                   int halign);
     void run_surface(int id, real x, real y, real w, real h, real alpha);
-    // Draws the room pass of the frame under way (the last one between frames) into s again.
+    // Draws the room pass of frame_ into s again.
     void draw_room_pass_into(target& s);
 
     SDL_Renderer* r_;
@@ -188,10 +189,13 @@ private:
     bool clear_due_ = false;
     colour clear_colour_ = 0;
     bool lazy_;
-    command_list pending_;  // lazy calls not drawn yet
-    command_list drawn_;    // the calls of the last frame drawn whole
+    // The calls of the frame under way, or of the last one between frames. Its room pass
+    // (from the begin_frame call to room_end_) is drawn again for copy_frame_to_surface.
+    command_list frame_;
+    std::size_t drawn_upto_ = 0; // frame_'s calls before this one are drawn
+    std::size_t room_end_ = 0;
+    command_list drawn_;     // the calls of the last frame drawn whole
     bool repeat_ok_ = false; // drawing drawn_ again would make finished_ as it is
-    command_list room_calls_; // the room pass under way, or the last one between frames
     std::uint32_t target_format_;
     std::map<int, target> surfaces_;
     int next_surface_ = 1;
