@@ -32,7 +32,7 @@ bool pixel_rect(real x1, real y1, real x2, real y2, SDL_Rect& out) {
 }
 
 // Decodes UTF-8; bytes that do not form a character come out as themselves.
-std::vector<int> code_points(const std::string& s, std::size_t from, std::size_t to) {
+std::vector<int> code_points(std::string_view s, std::size_t from, std::size_t to) {
     std::vector<int> out;
     for (std::size_t i = from; i < to;) {
         const auto b = static_cast<unsigned char>(s[i]);
@@ -77,12 +77,12 @@ struct text_line {
     real width = 0;
 };
 
-std::vector<text_line> lay_out(const font_info& f, const std::string& text) {
+std::vector<text_line> lay_out(const font_info& f, std::string_view text) {
     std::vector<text_line> lines;
     std::size_t start = 0;
     for (;;) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string_view::npos) end = text.size();
         text_line l;
         l.cps = code_points(text, start, end);
         for (int cp : l.cps) l.width += advance_of(f, cp);
@@ -398,8 +398,6 @@ void sdl_canvas::ensure_target(target& t, int w, int h, bool smooth, bool keeps_
     SDL_SetTextureScaleMode(t.tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
-SDL_Texture* sdl_canvas::current_target() const { return target_now_; }
-
 void sdl_canvas::set_target(SDL_Texture* t, int w, int h) {
     target_now_ = t;
     target_w_ = w, target_h_ = h;
@@ -634,15 +632,12 @@ void sdl_canvas::blit(image& img, int sx, int sy, int sw, int sh, real x, real y
     if (!pixel_rect(xa, ya, xb, yb, dst)) return;
     const bool opaque = img.opaque && a == 255;
     settle_clear(opaque ? &dst : nullptr);
-    SDL_Rect src{sx, sy, sw, sh};
-    SDL_Texture* tex = img.tex;
-    const bool hflip = xscale < 0;
-    SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(a));
-    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    int flip = hflip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
-    if (yscale < 0) flip |= SDL_FLIP_VERTICAL;
-    if (flip == SDL_FLIP_NONE) SDL_RenderCopy(r_, tex, &src, &dst);
-    else SDL_RenderCopyEx(r_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    const SDL_Rect src{sx, sy, sw, sh};
+    SDL_SetTextureAlphaMod(img.tex, static_cast<Uint8>(a));
+    SDL_SetTextureBlendMode(img.tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopy(r_, img.tex, &src, &dst);
+    else SDL_RenderCopyEx(r_, img.tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 sdl_canvas::command sdl_canvas::call(command::op what, int a, int b, real x, real y, real x2,
@@ -687,8 +682,7 @@ void sdl_canvas::run_text(int font, real x, real y, std::string_view sv, colour 
     if (!f || to_byte(alpha) == 0) return;
     image* img = find_image(kind::font, f->number);
     if (!img) return;
-    const std::string text(sv);
-    const std::vector<text_line> lines = lay_out(*f, text);
+    const std::vector<text_line> lines = lay_out(*f, sv);
     settle_clear(nullptr);
     // Glyphs are white, so the colour mod is the text colour.
     SDL_SetTextureColorMod(img->tex, static_cast<Uint8>(colour_red(c)),
@@ -727,7 +721,7 @@ int sdl_canvas::create_surface(int w, int h) {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
     SDL_RenderClear(r_);
-    SDL_SetRenderTarget(r_, current_target());
+    SDL_SetRenderTarget(r_, target_now_);
     surfaces_[id] = t;
     return id;
 }
@@ -823,7 +817,7 @@ bool sdl_canvas::read_frame(std::vector<std::uint32_t>& argb, int w, int h) {
     SDL_SetRenderTarget(r_, src);
     const bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(),
                                          w * 4) == 0;
-    SDL_SetRenderTarget(r_, current_target());
+    SDL_SetRenderTarget(r_, target_now_);
     free_target(scaled);
     return ok;
 }

@@ -147,7 +147,6 @@ private:
     const font_info* resolve_font(int font) const;
     void ensure_target(target& t, int w, int h, bool smooth, bool keeps_alpha = false);
     void free_target(target& t);
-    SDL_Texture* current_target() const;
     void set_target(SDL_Texture* t, int w, int h);
     // The clear of a room pass waits for its first drawing, which may cover the whole target.
     void settle_clear(const SDL_Rect* opaque_cover);
