@@ -314,10 +314,14 @@ sdl_canvas::image* sdl_canvas::find_image(kind k, int number) {
     const std::string* file = file_of(key);
     if (!file) return nullptr;
     const std::string path = assets_.path_of(*file);
+    std::optional<decoded> d = prefetch_ ? prefetch_->take(key) : std::nullopt;
+    if (!d) d = decode(path);
+    return add_image(key, path, *d);
+}
+
+sdl_canvas::image* sdl_canvas::add_image(image_key key, const std::string& path, decoded& d) {
     try {
-        std::optional<decoded> d = prefetch_ ? prefetch_->take(key) : std::nullopt;
-        if (!d) d = decode(path);
-        return &(images_[key] = upload(key, path, *d));
+        return &(images_[key] = upload(key, path, d));
     } catch (const asset_error& e) {
         failed_.insert(key);
         std::cerr << "dojoclash: warning: " << e.what() << "\n";
@@ -368,12 +372,7 @@ void sdl_canvas::upload_ready(double budget_ms) {
             continue;
         }
         const std::string* file = file_of(key);
-        try {
-            images_[key] = upload(key, file ? assets_.path_of(*file) : std::string(), d);
-        } catch (const asset_error& e) {
-            failed_.insert(key);
-            std::cerr << "dojoclash: warning: " << e.what() << "\n";
-        }
+        add_image(key, file ? assets_.path_of(*file) : std::string(), d);
     }
 }
 

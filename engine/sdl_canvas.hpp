@@ -142,6 +142,8 @@ private:
     static decoded decode(const std::string& path);
     // Checks the decoded image against the manifest and makes its texture; frees the surface.
     image upload(image_key key, const std::string& path, decoded& d);
+    // Uploads d as key's image; one that fails is warned of once and not tried again.
+    image* add_image(image_key key, const std::string& path, decoded& d);
     void add_keys(std::set<image_key>& out, const image_set& s) const;
     void free_image(image& img);
     const font_info* resolve_font(int font) const;
