@@ -176,9 +176,9 @@ private:
     SDL_Renderer* r_;
     const asset_registry& assets_;
     bool present_;
-    std::map<std::pair<int, int>, image> images_; // by (kind, number)
-    std::set<std::pair<int, int>> failed_;                 // warned once, not retried
-    std::unique_ptr<prefetcher> prefetch_;                 // null: every image loads on first draw
+    std::map<image_key, image> images_;
+    std::set<image_key> failed_;           // warned once, not retried
+    std::unique_ptr<prefetcher> prefetch_; // null: every image loads on first draw
     target room_;
     target gui_;                        // only when the GUI size is not the room's
     target scratch_;                    // a room pass for a surface of another size
