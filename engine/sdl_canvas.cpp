@@ -580,11 +580,7 @@ void sdl_canvas::run_begin_gui(int gui_w, int gui_h) {
     }
     ensure_target(gui_, gui_w, gui_h, true);
     set_target(gui_.tex, gui_.w, gui_.h);
-    if (room_.tex) {
-        SDL_SetTextureBlendMode(room_.tex, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(room_.tex, 255);
-        SDL_RenderCopy(r_, room_.tex, nullptr, nullptr); // scaled
-    }
+    if (room_.tex) copy_over(room_.tex);
     pass_ = pass::gui;
 }
 
@@ -598,14 +594,18 @@ void sdl_canvas::run_end_frame() {
     pass_ = pass::none;
 }
 
+void sdl_canvas::copy_over(SDL_Texture* tex) {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderCopy(r_, tex, nullptr, nullptr);
+}
+
 void sdl_canvas::show(const target& frame) {
     SDL_SetRenderTarget(r_, nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
     SDL_RenderClear(r_);
-    SDL_SetTextureBlendMode(frame.tex, SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(frame.tex, 255);
-    SDL_RenderCopy(r_, frame.tex, nullptr, nullptr);
+    copy_over(frame.tex);
     SDL_RenderPresent(r_);
     SDL_SetRenderTarget(r_, target_now_);
 }
@@ -772,9 +772,7 @@ void sdl_canvas::draw_room_pass_into(target& s) {
     settle_clear(nullptr);
     if (into != &s) {
         SDL_SetRenderTarget(r_, s.tex);
-        SDL_SetTextureBlendMode(scratch_.tex, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(scratch_.tex, 255);
-        SDL_RenderCopy(r_, scratch_.tex, nullptr, nullptr);
+        copy_over(scratch_.tex);
     }
     pass_ = was;
     clear_due_ = clear_was;
@@ -807,9 +805,7 @@ bool sdl_canvas::read_frame(std::vector<std::uint32_t>& argb, int w, int h) {
         ensure_target(scaled, w, h, true);
         if (!scaled.tex) return false;
         SDL_SetRenderTarget(r_, scaled.tex);
-        SDL_SetTextureBlendMode(f.tex, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(f.tex, 255);
-        SDL_RenderCopy(r_, f.tex, nullptr, nullptr);
+        copy_over(f.tex);
         src = scaled.tex;
     }
     argb.assign(static_cast<std::size_t>(w) * h, 0);

@@ -166,6 +166,8 @@ private:
     void run_begin_frame(int room_w, int room_h, colour clear);
     void run_begin_gui(int gui_w, int gui_h);
     void run_end_frame();
+    // Copies the whole of tex over the render target, opaque, scaled to fit.
+    void copy_over(SDL_Texture* tex);
     void show(const target& frame); // on the renderer's output
     void run_text(int font, real x, real y, std::string_view text, colour c, real alpha,
                   int halign);
