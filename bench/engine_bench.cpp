@@ -144,8 +144,8 @@ BENCHMARK(BM_engine_frame_software_drawing)->Unit(benchmark::kMicrosecond);
 
 // The same picture with no engine: the backdrop stretched over one target, the same sprites at
 // the positions the game loop gives them.
-// Argument 0 is the plain way (everything blended, RenderCopyEx mirrors); 1 uses what the canvas
-// does on the software renderer (opaque images unblended, a mirrored copy of the strip).
+// Argument 0 is the plain way (everything blended, RenderCopyEx mirrors); 1 what a bare program
+// can add on the software renderer (opaque images unblended, a mirrored copy of the strip).
 void BM_raw_sdl_blits(benchmark::State& state) {
     const bool tuned = state.range(0) != 0;
     scene s;

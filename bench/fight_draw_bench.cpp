@@ -144,7 +144,7 @@ void BM_fight_frame_canvas(benchmark::State& state) {
     const auto canvas = make_canvas(t.r, f.w.assets());
     sdl_canvas& c = *canvas;
     c.load_all();
-    replay(f.calls, c); // mirrored copies and the targets are made once
+    replay(f.calls, c); // the targets are made once
     for (auto _ : state) {
         replay(f.calls, c);
         SDL_RenderFlush(t.r);

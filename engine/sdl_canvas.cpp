@@ -32,7 +32,7 @@ bool pixel_rect(real x1, real y1, real x2, real y2, SDL_Rect& out) {
 }
 
 // Decodes UTF-8; bytes that do not form a character come out as themselves.
-std::vector<int> code_points(const std::string& s, std::size_t from, std::size_t to) {
+std::vector<int> code_points(std::string_view s, std::size_t from, std::size_t to) {
     std::vector<int> out;
     for (std::size_t i = from; i < to;) {
         const auto b = static_cast<unsigned char>(s[i]);
@@ -77,12 +77,12 @@ struct text_line {
     real width = 0;
 };
 
-std::vector<text_line> lay_out(const font_info& f, const std::string& text) {
+std::vector<text_line> lay_out(const font_info& f, std::string_view text) {
     std::vector<text_line> lines;
     std::size_t start = 0;
     for (;;) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string_view::npos) end = text.size();
         text_line l;
         l.cps = code_points(text, start, end);
         for (int cp : l.cps) l.width += advance_of(f, cp);
@@ -314,10 +314,14 @@ sdl_canvas::image* sdl_canvas::find_image(kind k, int number) {
     const std::string* file = file_of(key);
     if (!file) return nullptr;
     const std::string path = assets_.path_of(*file);
+    std::optional<decoded> d = prefetch_ ? prefetch_->take(key) : std::nullopt;
+    if (!d) d = decode(path);
+    return add_image(key, path, *d);
+}
+
+sdl_canvas::image* sdl_canvas::add_image(image_key key, const std::string& path, decoded& d) {
     try {
-        std::optional<decoded> d = prefetch_ ? prefetch_->take(key) : std::nullopt;
-        if (!d) d = decode(path);
-        return &(images_[key] = upload(key, path, *d));
+        return &(images_[key] = upload(key, path, d));
     } catch (const asset_error& e) {
         failed_.insert(key);
         std::cerr << "dojoclash: warning: " << e.what() << "\n";
@@ -368,12 +372,7 @@ void sdl_canvas::upload_ready(double budget_ms) {
             continue;
         }
         const std::string* file = file_of(key);
-        try {
-            images_[key] = upload(key, file ? assets_.path_of(*file) : std::string(), d);
-        } catch (const asset_error& e) {
-            failed_.insert(key);
-            std::cerr << "dojoclash: warning: " << e.what() << "\n";
-        }
+        add_image(key, file ? assets_.path_of(*file) : std::string(), d);
     }
 }
 
@@ -397,8 +396,6 @@ void sdl_canvas::ensure_target(target& t, int w, int h, bool smooth, bool keeps_
     t.w = w, t.h = h;
     SDL_SetTextureScaleMode(t.tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
-
-SDL_Texture* sdl_canvas::current_target() const { return target_now_; }
 
 void sdl_canvas::set_target(SDL_Texture* t, int w, int h) {
     target_now_ = t;
@@ -454,16 +451,15 @@ void sdl_canvas::command_list::reset() {
 
 void sdl_canvas::submit(const command& c, std::string_view text) {
     using op = command::op;
+    frame_.add(c, text);
     if (asked_ == pass::room && c.what != op::begin_gui && c.what != op::end_frame)
-        room_calls_.add(c, text);
-    if (lazy_) {
-        pending_.add(c, text);
-        return;
-    }
-    command now = c;
-    now.text_at = 0;
-    now.text_len = static_cast<std::uint32_t>(text.size());
-    run(now, text);
+        room_end_ = frame_.cmds.size();
+    if (!lazy_) flush();
+}
+
+const sdl_canvas::command* sdl_canvas::frame_start() const {
+    if (frame_.cmds.empty() || frame_.cmds.front().what != command::op::begin_frame) return nullptr;
+    return &frame_.cmds.front();
 }
 
 void sdl_canvas::run(const command& c, std::string_view text) {
@@ -526,31 +522,28 @@ void sdl_canvas::run(const command& c, std::string_view text) {
 
 void sdl_canvas::flush() {
     using op = command::op;
-    if (pending_.cmds.empty()) return;
-    const bool whole = pending_.cmds.front().what == op::begin_frame &&
-                       pending_.cmds.back().what == op::end_frame;
-    if (whole && repeat_ok_ && finished_ && pending_.cmds == drawn_.cmds &&
-        pending_.text == drawn_.text) {
+    const std::size_t n = frame_.cmds.size();
+    if (drawn_upto_ == n) return;
+    const bool whole = drawn_upto_ == 0 && frame_start() && frame_.cmds.back().what == op::end_frame;
+    if (whole && repeat_ok_ && finished_ && frame_.cmds == drawn_.cmds &&
+        frame_.text == drawn_.text) {
         // The same calls over the same images make the same picture: an idle screen costs
         // no drawing.
         if (present_) show(*finished_);
-        pending_.reset();
+        drawn_upto_ = n;
         return;
     }
-    for (const command& c : pending_.cmds) run(c, pending_.text);
+    for (; drawn_upto_ < n; ++drawn_upto_) run(frame_.cmds[drawn_upto_], frame_.text);
     // A surface may hold something else next time; a frame drawn in pieces is not kept whole.
-    repeat_ok_ = whole && std::none_of(pending_.cmds.begin(), pending_.cmds.end(),
+    repeat_ok_ = whole && std::none_of(frame_.cmds.begin(), frame_.cmds.end(),
                                        [](const command& c) { return c.what == op::surface; });
-    std::swap(drawn_, pending_);
-    pending_.reset();
+    if (whole) drawn_ = frame_;
 }
 
 void sdl_canvas::begin_frame(int room_w, int room_h, colour clear) {
-    // Nobody can look at the frame before this one any more.
-    if (lazy_) pending_.reset();
-    command_list& room = room_calls_;
-    room.reset();
-    room.w = room_w, room.h = room_h, room.clear = clear;
+    // Nobody can look at the frame before this one any more: what it has not drawn goes.
+    frame_.reset();
+    drawn_upto_ = room_end_ = 0;
     submit(call(command::op::begin_frame, room_w, room_h, 0, 0, 0, 0, clear, 1));
     asked_ = pass::room;
 }
@@ -563,7 +556,7 @@ void sdl_canvas::begin_gui(int gui_w, int gui_h) {
 
 void sdl_canvas::end_frame() {
     if (asked_ == pass::none) return;
-    if (asked_ == pass::room) begin_gui(room_calls_.w, room_calls_.h);
+    if (asked_ == pass::room) begin_gui(frame_start()->a, frame_start()->b);
     submit(call(command::op::end_frame, 0, 0, 0, 0, 0, 0, 0, 1));
     asked_ = pass::none;
     if (present_) flush(); // the window shows every frame
@@ -587,11 +580,7 @@ void sdl_canvas::run_begin_gui(int gui_w, int gui_h) {
     }
     ensure_target(gui_, gui_w, gui_h, true);
     set_target(gui_.tex, gui_.w, gui_.h);
-    if (room_.tex) {
-        SDL_SetTextureBlendMode(room_.tex, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(room_.tex, 255);
-        SDL_RenderCopy(r_, room_.tex, nullptr, nullptr); // scaled
-    }
+    if (room_.tex) copy_over(room_.tex);
     pass_ = pass::gui;
 }
 
@@ -605,14 +594,18 @@ void sdl_canvas::run_end_frame() {
     pass_ = pass::none;
 }
 
+void sdl_canvas::copy_over(SDL_Texture* tex) {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderCopy(r_, tex, nullptr, nullptr);
+}
+
 void sdl_canvas::show(const target& frame) {
     SDL_SetRenderTarget(r_, nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
     SDL_RenderClear(r_);
-    SDL_SetTextureBlendMode(frame.tex, SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(frame.tex, 255);
-    SDL_RenderCopy(r_, frame.tex, nullptr, nullptr);
+    copy_over(frame.tex);
     SDL_RenderPresent(r_);
     SDL_SetRenderTarget(r_, target_now_);
 }
@@ -638,15 +631,12 @@ void sdl_canvas::blit(image& img, int sx, int sy, int sw, int sh, real x, real y
     if (!pixel_rect(xa, ya, xb, yb, dst)) return;
     const bool opaque = img.opaque && a == 255;
     settle_clear(opaque ? &dst : nullptr);
-    SDL_Rect src{sx, sy, sw, sh};
-    SDL_Texture* tex = img.tex;
-    const bool hflip = xscale < 0;
-    SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(a));
-    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    int flip = hflip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
-    if (yscale < 0) flip |= SDL_FLIP_VERTICAL;
-    if (flip == SDL_FLIP_NONE) SDL_RenderCopy(r_, tex, &src, &dst);
-    else SDL_RenderCopyEx(r_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    const SDL_Rect src{sx, sy, sw, sh};
+    SDL_SetTextureAlphaMod(img.tex, static_cast<Uint8>(a));
+    SDL_SetTextureBlendMode(img.tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopy(r_, img.tex, &src, &dst);
+    else SDL_RenderCopyEx(r_, img.tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 sdl_canvas::command sdl_canvas::call(command::op what, int a, int b, real x, real y, real x2,
@@ -691,8 +681,7 @@ void sdl_canvas::run_text(int font, real x, real y, std::string_view sv, colour 
     if (!f || to_byte(alpha) == 0) return;
     image* img = find_image(kind::font, f->number);
     if (!img) return;
-    const std::string text(sv);
-    const std::vector<text_line> lines = lay_out(*f, text);
+    const std::vector<text_line> lines = lay_out(*f, sv);
     settle_clear(nullptr);
     // Glyphs are white, so the colour mod is the text colour.
     SDL_SetTextureColorMod(img->tex, static_cast<Uint8>(colour_red(c)),
@@ -731,7 +720,7 @@ int sdl_canvas::create_surface(int w, int h) {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
     SDL_RenderClear(r_);
-    SDL_SetRenderTarget(r_, current_target());
+    SDL_SetRenderTarget(r_, target_now_);
     surfaces_[id] = t;
     return id;
 }
@@ -756,35 +745,34 @@ void sdl_canvas::lose_surfaces() {
 // copies is spared a full-frame copy, and the GUI draws straight over the room image.
 void sdl_canvas::copy_frame_to_surface(int id) {
     auto it = surfaces_.find(id);
-    if (it == surfaces_.end() || room_calls_.w <= 0) return;
+    if (it == surfaces_.end() || !frame_start() || frame_start()->a <= 0) return;
     flush(); // what was asked before the copy sees the surface as it was
     draw_room_pass_into(it->second);
 }
 
 void sdl_canvas::draw_room_pass_into(target& s) {
-    const command_list& room = room_calls_;
+    const command& start = *frame_start();
+    const int room_w = start.a, room_h = start.b;
     const pass was = pass_;
     SDL_Texture* const back = target_now_;
     const int back_w = target_w_, back_h = target_h_;
     const bool clear_was = clear_due_;
     const colour clear_colour_was = clear_colour_;
     target* into = &s;
-    if (s.w != room.w || s.h != room.h) {
-        ensure_target(scratch_, room.w, room.h, false, true);
+    if (s.w != room_w || s.h != room_h) {
+        ensure_target(scratch_, room_w, room_h, false, true);
         if (!scratch_.tex) return;
         into = &scratch_;
     }
     set_target(into->tex, into->w, into->h);
     clear_due_ = true;
-    clear_colour_ = room.clear;
+    clear_colour_ = start.c;
     pass_ = pass::room;
-    for (const command& c : room.cmds) run(c, room.text);
+    for (std::size_t k = 1; k < room_end_; ++k) run(frame_.cmds[k], frame_.text);
     settle_clear(nullptr);
     if (into != &s) {
         SDL_SetRenderTarget(r_, s.tex);
-        SDL_SetTextureBlendMode(scratch_.tex, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(scratch_.tex, 255);
-        SDL_RenderCopy(r_, scratch_.tex, nullptr, nullptr);
+        copy_over(scratch_.tex);
     }
     pass_ = was;
     clear_due_ = clear_was;
@@ -817,16 +805,14 @@ bool sdl_canvas::read_frame(std::vector<std::uint32_t>& argb, int w, int h) {
         ensure_target(scaled, w, h, true);
         if (!scaled.tex) return false;
         SDL_SetRenderTarget(r_, scaled.tex);
-        SDL_SetTextureBlendMode(f.tex, SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(f.tex, 255);
-        SDL_RenderCopy(r_, f.tex, nullptr, nullptr);
+        copy_over(f.tex);
         src = scaled.tex;
     }
     argb.assign(static_cast<std::size_t>(w) * h, 0);
     SDL_SetRenderTarget(r_, src);
     const bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(),
                                          w * 4) == 0;
-    SDL_SetRenderTarget(r_, current_target());
+    SDL_SetRenderTarget(r_, target_now_);
     free_target(scaled);
     return ok;
 }

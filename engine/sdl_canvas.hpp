@@ -116,8 +116,6 @@ private:
     struct command_list {
         std::vector<command> cmds;
         std::string text;
-        int w = 0, h = 0;
-        colour clear = 0;
         void add(command c, std::string_view t);
         void reset();
     };
@@ -144,12 +142,13 @@ private:
     static decoded decode(const std::string& path);
     // Checks the decoded image against the manifest and makes its texture; frees the surface.
     image upload(image_key key, const std::string& path, decoded& d);
+    // Uploads d as key's image; one that fails is warned of once and not tried again.
+    image* add_image(image_key key, const std::string& path, decoded& d);
     void add_keys(std::set<image_key>& out, const image_set& s) const;
     void free_image(image& img);
     const font_info* resolve_font(int font) const;
     void ensure_target(target& t, int w, int h, bool smooth, bool keeps_alpha = false);
     void free_target(target& t);
-    SDL_Texture* current_target() const;
     void set_target(SDL_Texture* t, int w, int h);
     // The clear of a room pass waits for its first drawing, which may cover the whole target.
     void settle_clear(const SDL_Rect* opaque_cover);
@@ -159,24 +158,29 @@ private:
               real xscale, real yscale, real alpha);
     static command call(command::op what, int a, int b, real x, real y, real x2, real y2,
                         colour c, real alpha);
+    // Records the call; draws it at once unless lazy.
     void submit(const command& c, std::string_view text = {});
+    // The begin_frame call of frame_; null before the first frame.
+    const command* frame_start() const;
     void run(const command& c, std::string_view text);
     void run_begin_frame(int room_w, int room_h, colour clear);
     void run_begin_gui(int gui_w, int gui_h);
     void run_end_frame();
+    // Copies the whole of tex over the render target, opaque, scaled to fit.
+    void copy_over(SDL_Texture* tex);
     void show(const target& frame); // on the renderer's output
     void run_text(int font, real x, real y, std::string_view text, colour c, real alpha,
                   int halign);
     void run_surface(int id, real x, real y, real w, real h, real alpha);
-    // Draws the room pass of the frame under way (the last one between frames) into s again.
+    // Draws the room pass of frame_ into s again.
     void draw_room_pass_into(target& s);
 
     SDL_Renderer* r_;
     const asset_registry& assets_;
     bool present_;
-    std::map<std::pair<int, int>, image> images_; // by (kind, number)
-    std::set<std::pair<int, int>> failed_;                 // warned once, not retried
-    std::unique_ptr<prefetcher> prefetch_;                 // null: every image loads on first draw
+    std::map<image_key, image> images_;
+    std::set<image_key> failed_;           // warned once, not retried
+    std::unique_ptr<prefetcher> prefetch_; // null: every image loads on first draw
     target room_;
     target gui_;                        // only when the GUI size is not the room's
     target scratch_;                    // a room pass for a surface of another size
@@ -188,10 +192,13 @@ private:
     bool clear_due_ = false;
     colour clear_colour_ = 0;
     bool lazy_;
-    command_list pending_;  // lazy calls not drawn yet
-    command_list drawn_;    // the calls of the last frame drawn whole
+    // The calls of the frame under way, or of the last one between frames. Its room pass
+    // (from the begin_frame call to room_end_) is drawn again for copy_frame_to_surface.
+    command_list frame_;
+    std::size_t drawn_upto_ = 0; // frame_'s calls before this one are drawn
+    std::size_t room_end_ = 0;
+    command_list drawn_;     // the calls of the last frame drawn whole
     bool repeat_ok_ = false; // drawing drawn_ again would make finished_ as it is
-    command_list room_calls_; // the room pass under way, or the last one between frames
     std::uint32_t target_format_;
     std::map<int, target> surfaces_;
     int next_surface_ = 1;
