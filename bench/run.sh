@@ -91,30 +91,15 @@ fight_script() {
     done
 }
 
-# Screenshots of the menu, the screens, both fights and a fade, into folder $1.
-shots_script() {
-    local out=$1
-    printf 'step 2\nscreenshot %s/menu.png\nstep 45\nscreenshot %s/menu-later.png\n' "$out" "$out"
-    printf 'goto rm_select_mode\nstep 3\nscreenshot %s/mode.png\n' "$out"
-    printf 'goto rm_upgrades\nstep 3\nscreenshot %s/upgrades.png\n' "$out"
-    printf 'set character_selected 2\nset background_selected 3\ngoto rm_fight_training\n'
-    printf 'step 20\nkey down J\nstep 4\nkey up J\nstep 7\nscreenshot %s/training.png\n' "$out"
-    printf 'set character_selected 5\nset background_selected 9\nset mission_selected 2\n'
-    printf 'goto rm_fight_missions\nstep 40\nkey down K\nstep 6\nkey up K\nstep 90\n'
-    printf 'screenshot %s/missions.png\n' "$out"
-    printf 'goto rm_menu\nstep 3\npress 640 420\nstep 1\nrelease\nstep 5\n'
-    printf 'screenshot %s/fade.png\nstep 10\nscreenshot %s/fade-later.png\n' "$out" "$out"
-    printf 'dump %s/dump.json\n' "$out"
-}
-
-# How many of the pictures and the dump come out byte for byte as the first column's.
+# The dumps and screenshots of scripts/compare_output.sh (menu, every screen, fades, both fights)
+# against the first column's, byte for byte.
 same_as_first() {
-    local t=$1 f n=0 same=0
-    for f in "$work/0/shots"/*; do
-        n=$((n + 1))
-        cmp -s "$f" "$work/$t/shots/$(basename "$f")" && same=$((same + 1))
-    done
-    echo "$same of $n"
+    local bin=$1 out
+    out=$(scripts/compare_output.sh "${trees[0]}/build/dojoclash" "$bin" || true)
+    case $out in
+    *identical:*) echo "${out##*identical: } identical" ;;
+    *) echo "$(grep -c '^differs' <<<"$out") files differ" ;;
+    esac
 }
 
 # --- headless ---
@@ -295,10 +280,7 @@ for t in "${!trees[@]}"; do
     cell[$t,start_window]=$(printf '%.3f s' "$(first_frame_window "$bin")")
     cell[$t,rss_headless]=$(printf '%.0f MB' "$(peak_rss_headless_fight "$bin")")
     cell[$t,fps]=$(printf '%.0f frames/s' "$(headless_fps "$bin")")
-    mkdir -p "$work/$t/shots" "$work/$t/shots-save"
-    shots_script "$work/$t/shots" >"$work/$t/shots.txt"
-    "$bin" --headless --seed 5 --save-dir "$work/$t/shots-save" --script "$work/$t/shots.txt" >/dev/null
-    cell[$t,same]=$(same_as_first "$t")
+    if ((t == 0)); then cell[$t,same]="the reference"; else cell[$t,same]=$(same_as_first "$bin"); fi
     "$work/$t/fight_draw" --benchmark_format=csv --benchmark_repetitions=5 \
         --benchmark_report_aggregates_only=true 2>/dev/null >"$work/$t/draw.csv"
     canvas=$(awk -F, '$1 ~ /canvas_median/ { print $3 }' "$work/$t/draw.csv")
@@ -322,7 +304,7 @@ rows=(start_headless "start to first frame, headless (--frames 1, exec to exit)"
       draw "fight frame draw vs raw SDL blits of the same draw calls (median)"
       cpu "window CPU under Xvfb (software renderer), fight / idle menu"
       pace "window play-through (menu, both fights, back): frame rate, longest frame"
-      same "screenshots and dump of a headless script, byte for byte as the first column's")
+      same "dumps and screenshots of headless scripts, byte for byte as the first column's")
 header="| what |"
 rule="|---|"
 for t in "${!trees[@]}"; do
